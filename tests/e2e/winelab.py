@@ -1,7 +1,9 @@
 """Runs the real binaries in fresh Wine prefixes and reads what they leave behind.
 
-Each Prefix is a copy of the template prefix that scripts/test made, with a wineserver of
-its own; closing it ends every Wine process of that prefix and removes the copy.
+Each Prefix is a copy of the template prefix that scripts/test made, with a wineserver and
+an Xvfb display of its own (so that scenarios running side by side never see each other's
+windows, pointer or pixels); closing it ends every Wine process of that prefix, its display,
+and removes the copy.
 """
 import os
 import pathlib
@@ -19,12 +21,26 @@ RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 INSTALL_DIR = r"C:\Program Files\Lumek" "\\"
 
 
+def start_display():
+    """Starts Xvfb on a free display number; returns the process and the DISPLAY value."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    return xvfb, ":" + number
+
+
 class Prefix:
     def __init__(self):
         self.root = pathlib.Path(tempfile.mkdtemp(prefix="lumek-prefix-"))
         self.path = self.root / "prefix"
         shutil.copytree(TEMPLATE, self.path, symlinks=True)
-        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEARCH="win32", WINEDEBUG="-all")
+        self.xvfb, display = start_display()
+        self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEARCH="win32", WINEDEBUG="-all",
+                        DISPLAY=display)
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
         self.run_wine("wineboot")
 
@@ -37,12 +53,23 @@ class Prefix:
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env)
         subprocess.run(["wineserver", "-w"], env=self.env)
+        self.xvfb.terminate()
+        self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def run_wine(self, *args, timeout=120, env=None):
-        """Runs a Windows program and waits for it; returns the CompletedProcess."""
-        return subprocess.run(["wine", *map(str, args)], env={**self.env, **(env or {})},
-                              capture_output=True, timeout=timeout)
+        """Runs a Windows program and waits for it; returns the CompletedProcess.
+
+        Output goes through files, not pipes: Wine's services and the desktop process that a
+        program may start inherit its handles, and a pipe would then never reach its end.
+        """
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(["wine", *map(str, args)], env={**self.env, **(env or {})},
+                                    stdout=out, stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            result.stdout, result.stderr = out.read(), err.read()
+        return result
 
     def start_wine(self, *args, env=None):
         """Starts a Windows program without waiting for it."""
