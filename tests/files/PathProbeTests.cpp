@@ -1,0 +1,130 @@
+#include "modFile.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A real folder tree in the temp folder, named after the running test and removed after it:
+//   <root>\Lumek Dir\Lumek.exe (a file), <root>\Lumek Dir\Resources\ (a directory).
+class PathProbes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::wstring(temp) + L"lumek files " + std::to_wstring(GetCurrentProcessId()) +
+                L" " + std::wstring(info->name(), info->name() + strlen(info->name()));
+        std::filesystem::remove_all(root_);
+        ASSERT_TRUE(std::filesystem::create_directories(Dir() + L"\\Resources"));
+        const HANDLE file = CreateFileW(File().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    std::wstring Root() const { return root_; }
+    std::wstring Dir() const { return root_ + L"\\Lumek Dir"; }
+    std::wstring File() const { return Dir() + L"\\Lumek.exe"; }
+
+    static bool IsDirectory(const std::wstring& path)
+    {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+private:
+    std::wstring root_;
+};
+
+struct ProbeCase {
+    const wchar_t* what;
+    std::wstring path;
+    bool fileExists;
+    bool dirExists;
+};
+
+TEST_F(PathProbes, AnswerForFilesDirectoriesAndPatterns)
+{
+    const ProbeCase cases[] = {
+        {L"a file", File(), true, false},
+        {L"a file with a trailing backslash", File() + L"\\", false, false},
+        {L"a directory", Dir(), true, true},
+        {L"a directory with a trailing backslash", Dir() + L"\\", false, true},
+        // Only one backslash is stripped, and a search path may not end in one.
+        {L"a directory with two trailing backslashes", Dir() + L"\\\\", false, false},
+        {L"a nested directory", Dir() + L"\\Resources", true, true},
+        {L"a directory in surrounding spaces", L"  " + Dir() + L"  ", false, true},
+        {L"a directory with a backslash in spaces", L" " + Dir() + L"\\ ", false, true},
+        {L"a * pattern matching the file", Dir() + L"\\Lum*.exe", true, false},
+        {L"a ? pattern matching the file", Dir() + L"\\L?mek.exe", true, false},
+        {L"a * pattern matching the directory", Root() + L"\\Lumek*", true, true},
+        {L"a pattern matching nothing", Dir() + L"\\*.dll", false, false},
+        {L"a missing file", Dir() + L"\\KillMe.exe", false, false},
+        {L"a missing directory", Root() + L"\\Absent", false, false},
+        {L"the empty path", L"", false, false},
+        {L"spaces only", L"   ", false, false},
+    };
+    for (const ProbeCase& probe : cases) {
+        SCOPED_TRACE(probe.what);
+        EXPECT_EQ(FileExists(probe.path), probe.fileExists);
+        EXPECT_EQ(DirExists(probe.path), probe.dirExists);
+    }
+}
+
+TEST(StripTrailingBackslash, TrimsSpacesThenRemovesOneBackslash)
+{
+    const struct {
+        std::wstring path;
+        std::wstring stripped;
+    } cases[] = {
+        {L"C:\\Lumek\\", L"C:\\Lumek"},
+        {L"C:\\Lumek\\\\", L"C:\\Lumek\\"},
+        {L"C:\\Lumek", L"C:\\Lumek"},
+        {L"  C:\\Program Files\\Lumek\\  ", L"C:\\Program Files\\Lumek"},
+        {L"C:\\Lumek\\ \\", L"C:\\Lumek\\ "},
+        {L"\\", L""},
+        {L"   ", L""},
+        {L"", L""},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(StripTrailingBackslash(test.path), test.stripped) << "path [" << test.path << "]";
+}
+
+TEST_F(PathProbes, EnsureDirectoryCreatesMissingParentsWithOrWithoutBackslash)
+{
+    for (const std::wstring tail : {L"", L"\\"}) {
+        const std::wstring parent = Root() + L"\\New Parent" + std::to_wstring(tail.size());
+        SCOPED_TRACE(tail.empty() ? "without backslash" : "with backslash");
+        ASSERT_FALSE(IsDirectory(parent));
+        EXPECT_TRUE(EnsureDirectory(parent + L"\\Child" + tail));
+        EXPECT_TRUE(IsDirectory(parent + L"\\Child"));
+    }
+}
+
+TEST_F(PathProbes, EnsureDirectoryOnAnExistingDirectoryChangesNothing)
+{
+    EXPECT_TRUE(EnsureDirectory(Dir()));
+    EXPECT_TRUE(EnsureDirectory(Dir() + L"\\"));
+    EXPECT_TRUE(IsDirectory(Dir() + L"\\Resources"));
+    EXPECT_EQ(GetFileAttributesW(File().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST_F(PathProbes, EnsureDirectoryFailsWhereAFileStands)
+{
+    EXPECT_FALSE(EnsureDirectory(File() + L"\\Sub"));
+    EXPECT_FALSE(IsDirectory(File()));
+}
+
+}  // namespace
