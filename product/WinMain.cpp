@@ -1,11 +1,35 @@
+// The process entry of the product.
 #include <windows.h>
+
+#include "GDIImage.h"
+#include "LumekMain.h"
+#include "ModulePath.h"
+#include "ShellTaskBar.h"
+#include "Support.h"
+
+namespace {
+
+const wchar_t StripFile[] = L"\\Resources\\flag.png";
+
+}  // namespace
+
+void StartOrb()
+{
+    FindShellWindows();
+    const UniqueGdiplus gdiplus = StartGdiplus();
+    if (!gdiplus) {
+        ShowMessage(nullptr, L"Error loading GDI+!", ProductTitle, MB_OK | MB_ICONHAND);
+        return;
+    }
+    if (Orb.Strip.CreateFromPath(OwnDirectory() + StripFile) == Gdiplus::Ok)
+        RunOrbWindow();
+    else
+        ShowMessage(nullptr, L"A problem occured when trying to load PNG resources", ProductTitle,
+                    MB_ICONEXCLAMATION);
+}
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    MSG message;
-    PostQuitMessage(0);
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
-    Sleep(INFINITE);
+    StartOrb();
     return 0;
 }

@@ -3,6 +3,7 @@
 // modules, GDI objects, windows, menus, hooks and COM interfaces.
 #include <windows.h>
 #include <unknwn.h>
+#include <oleauto.h>
 
 #include <utility>
 
@@ -80,3 +81,25 @@ using UniqueMenu = UniqueHandle<NullIsEmpty<HMENU, &DestroyMenu>>;
 using UniqueHook = UniqueHandle<NullIsEmpty<HHOOK, &UnhookWindowsHookEx>>;
 template <typename Interface>
 using ComPtr = UniqueHandle<ComRelease<Interface>>;
+
+// A device context of the whole screen (GetDC or GetWindowDC of no window), given back with
+// ReleaseDC rather than deleted.
+struct ScreenDCRelease {
+    using Type = HDC;
+    static Type Empty() noexcept { return nullptr; }
+    static void Close(Type dc) noexcept { ReleaseDC(nullptr, dc); }
+};
+using UniqueScreenDC = UniqueHandle<ScreenDCRelease>;
+
+// A COM string, freed with SysFreeString.
+using UniqueBstr = UniqueHandle<NullIsEmpty<BSTR, &SysFreeString>>;
+
+// A VARIANT is a value rather than a handle; this owner clears it (releasing any string or
+// interface it holds) when it goes out of scope.
+struct UniqueVariant {
+    VARIANT value;
+    UniqueVariant() noexcept { VariantInit(&value); }
+    ~UniqueVariant() { VariantClear(&value); }
+    UniqueVariant(const UniqueVariant&) = delete;
+    UniqueVariant& operator=(const UniqueVariant&) = delete;
+};

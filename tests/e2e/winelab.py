@@ -121,6 +121,19 @@ class Prefix:
                 found.append(image)
         return found
 
+    def screen_rgb(self, x, y, width, height):
+        """What this prefix's display shows in a rectangle: width * height RGB triples, row by row."""
+        result = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                                 "-depth", "8", "rgb:-"], env=self.env, capture_output=True,
+                                check=True, timeout=60)
+        data = result.stdout
+        assert len(data) == width * height * 3, (len(data), width, height)
+        return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+    def xdotool(self, *args):
+        """Drives this prefix's display with xdotool (for example "mousemove", 10, 20)."""
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=60)
+
     def wait_for(self, condition, timeout=10.0, step=0.1):
         """Polls condition until it is true or the time runs out; returns its last value."""
         deadline = time.monotonic() + timeout

@@ -1,0 +1,277 @@
+"""Lumek.exe on the virtual desktop: its two windows, the orb's frames under the real mouse,
+the right-click menu with the autostart option and the credits box, and a start without the
+image strip.
+
+The product is laid out as the installer lays it out (C:\\Program Files\\Lumek\\ with
+Resources\\Flag.png) by copying the built files; orbprobe.exe looks at its windows from inside
+the prefix, and what the orb shows is read from the prefix's display.
+"""
+import pathlib
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+from winelab import BIN, FIXTURES, INSTALL_DIR, RUN_KEY, Prefix
+
+FLAG_PNG = pathlib.Path(__file__).resolve().parents[2] / "resources" / "Flag.png"
+PRODUCT = INSTALL_DIR + "Lumek.exe"
+QUOTED_PRODUCT = '"' + PRODUCT + '"'
+FRAME_WIDTH, FRAME_HEIGHT = 77, 88
+REST, HOVER, PRESSED = 0, 1, 2
+WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
+ORB_CENTRE = (38, 44)         # inside the orb's opaque disc, relative to its corner
+AWAY = (600, 400)             # a point of the desktop far from the orb
+
+
+def strip_frames():
+    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels."""
+    data = subprocess.run(["convert", str(FLAG_PNG), "-depth", "8", "rgba:-"],
+                          capture_output=True, check=True).stdout
+    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
+    size = FRAME_WIDTH * FRAME_HEIGHT
+    return [[(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
+             pixels[n * size:(n + 1) * size]] for n in range(3)]
+
+
+FRAMES = strip_frames()
+
+
+def nearest_frame(shown):
+    """The frame whose opaque pixels the screen matches best, and the mean difference there."""
+    scores = []
+    for frame in FRAMES:
+        opaque = [(s, f) for s, f in zip(shown, frame) if f[3] == 255]
+        total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
+        scores.append(total / (3 * len(opaque)))
+    best = min(range(3), key=scores.__getitem__)
+    return best, scores[best]
+
+
+def fields(line):
+    return dict(re.findall(r"(\w+)=(\S*)", line))
+
+
+def rectangle(window):
+    return tuple(int(v) for v in window["rect"].split(","))
+
+
+class ProductCase(unittest.TestCase):
+    """One prefix for the class; each test starts its own product and ends it."""
+    with_image = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = Prefix()
+        folder = cls.prefix.install_dir()
+        (folder / "Resources").mkdir(parents=True)
+        shutil.copy(BIN / "Lumek.exe", folder)
+        shutil.copy(BIN / "StartHook.dll", folder)
+        if cls.with_image:
+            shutil.copy(FLAG_PNG, folder / "Resources" / "Flag.png")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.prefix.close()
+
+    def setUp(self):
+        self.process = None
+        self.set_autostart(None)
+        self.prefix.xdotool("mousemove", *AWAY)
+
+    def tearDown(self):
+        self.stop()
+
+    def stop(self):
+        """Ends the product if a test left it running."""
+        if self.process is None:
+            return
+        if self.running():
+            self.prefix.run_wine("taskkill", "/f", "/im", "Lumek.exe")
+        self.assertTrue(self.prefix.wait_for(lambda: not self.running()))
+        self.process.wait(timeout=30)
+        self.process = None
+
+    def probe(self, *args):
+        result = self.prefix.run_wine(FIXTURES / "orbprobe.exe", *args)
+        self.assertEqual(result.returncode, 0, (args, result))
+        return result.stdout.decode("utf-8", "replace").replace("\r", "")
+
+    def start(self):
+        self.process = self.prefix.start_wine(PRODUCT)
+
+    def running(self):
+        return bool(self.prefix.processes("Lumek.exe"))
+
+    def windows(self):
+        found = {}
+        for line in self.probe("windows").splitlines():
+            role, _, rest = line.partition(" ")
+            found[role] = None if rest == "none" else fields(rest)
+        return found
+
+    def set_autostart(self, data):
+        if data is None:
+            self.prefix.run_wine("reg", "delete", RUN_KEY, "/v", "Lumek", "/f")
+        else:
+            self.prefix.reg_add(RUN_KEY, "Lumek", data)
+
+    def autostart(self):
+        return self.prefix.reg_query(RUN_KEY, "Lumek")
+
+
+class RunningOrbTest(ProductCase):
+    def start_orb(self):
+        """Starts the product and waits until its orb shows a frame; returns its rectangle."""
+        self.start()
+
+        def orb_showing_a_frame():
+            orb = self.windows()["orb"]
+            if orb is None:
+                return None
+            left, top, right, bottom = rectangle(orb)
+            return (right - left, bottom - top) == (FRAME_WIDTH, FRAME_HEIGHT) and orb
+        orb = self.prefix.wait_for(orb_showing_a_frame, timeout=20)
+        self.assertTrue(orb, f"no orb of {FRAME_WIDTH} x {FRAME_HEIGHT}: {self.windows()}")
+        return rectangle(orb)
+
+    def frame_on_screen(self, rect):
+        return nearest_frame(self.prefix.screen_rgb(rect[0], rect[1], FRAME_WIDTH, FRAME_HEIGHT))
+
+    def wait_for_frame(self, rect, expected):
+        shown = self.prefix.wait_for(lambda: self.frame_on_screen(rect)[0] == expected and
+                                     self.frame_on_screen(rect), timeout=5)
+        self.assertTrue(shown, f"frame {expected} not shown: {self.frame_on_screen(rect)}")
+        self.assertLess(shown[1], 4.0, "the screen does not show the strip's pixels")
+
+    def open_menu(self, rect):
+        self.prefix.xdotool("mousemove", rect[0] + ORB_CENTRE[0], rect[1] + ORB_CENTRE[1],
+                            "click", "3")
+        return rectangle(fields(self.probe("menu")))
+
+    def menu_rows(self, menu):
+        """For each of the menu's three rows: whether its text and a check mark show, told by
+        dark pixels right and left of where the text begins."""
+        left, top, right, bottom = menu
+        width, row_height = right - left, (bottom - top) // 3
+        pixels = self.prefix.screen_rgb(left, top, width, bottom - top)
+
+        def dark(row, columns):
+            return any(sum(pixels[y * width + x]) < 200 for x in columns
+                       for y in range(row * row_height + 2, (row + 1) * row_height - 1))
+        return [(dark(row, range(20, width - 3)), dark(row, range(3, 18))) for row in range(3)]
+
+    def start_item_checked(self, rect):
+        """Opens the menu, reads the "&Start With Windows" check mark and closes the menu."""
+        menu = self.open_menu(rect)
+        rows = self.prefix.wait_for(lambda: all(text for text, _ in self.menu_rows(menu)) and
+                                    self.menu_rows(menu), timeout=5)
+        self.probe("keys", "escape")
+        self.assertTrue(rows, "the menu shows no text")
+        self.assertEqual([mark for _, mark in rows[:2]], [False, False],
+                         "a check mark on Exit or About")
+        return rows[2][1]
+
+    def choose(self, rect, downs):
+        self.open_menu(rect)
+        self.probe("keys", *["down"] * downs, "return")
+
+    def test_windows_after_start(self):
+        self.start_orb()
+        found = self.windows()
+        owner, orb = found["owner"], found["orb"]
+        self.assertEqual(owner["class"].upper(), "BUTTON")
+        self.assertEqual(owner["name"], "LUMEK40615392")
+        self.assertEqual(int(owner["style"], 16) & ~WS_CLIPSIBLINGS, 0x80000000)
+        self.assertEqual(int(owner["exstyle"], 16), 0)
+        self.assertEqual(int(owner["owner"], 16), 0)
+        self.assertEqual(owner["visible"], "0")
+        self.assertEqual(orb["class"], "LUMEK_WIN")
+        self.assertEqual(orb["name"], "")
+        self.assertEqual(int(orb["style"], 16) & ~WS_CLIPSIBLINGS, 0x90000000)
+        self.assertEqual(int(orb["exstyle"], 16), 0x80088)
+        self.assertEqual(orb["owner"], owner["hwnd"])
+        self.assertEqual(orb["visible"], "1")
+
+    def test_frames_follow_the_mouse(self):
+        rect = self.start_orb()
+        self.wait_for_frame(rect, REST)
+        self.prefix.xdotool("mousemove", rect[0] + ORB_CENTRE[0], rect[1] + ORB_CENTRE[1])
+        self.wait_for_frame(rect, HOVER)
+        self.prefix.xdotool("mousemove", rect[0] + ORB_CENTRE[0] + 5, rect[1] + ORB_CENTRE[1] + 5)
+        time.sleep(0.5)
+        self.assertEqual(self.frame_on_screen(rect)[0], HOVER)
+        self.prefix.xdotool("mousemove", *AWAY)
+        self.wait_for_frame(rect, REST)
+
+    def test_check_mark_and_toggle_follow_the_registry(self):
+        other_case = QUOTED_PRODUCT.replace("Lumek.exe", "lumek.exe")
+        cases = [
+            # value found at start, check mark at start, value after choosing the item
+            (None, False, QUOTED_PRODUCT),
+            (QUOTED_PRODUCT, True, None),
+            (PRODUCT, True, None),  # the bare path an older copy wrote
+            (other_case, False, QUOTED_PRODUCT),
+            (r"C:\Other\Lumek\Lumek.exe", False, QUOTED_PRODUCT),
+        ]
+        for before, checked, after in cases:
+            with self.subTest(value=before):
+                self.set_autostart(before)
+                rect = self.start_orb()
+                self.assertEqual(self.start_item_checked(rect), checked)
+                self.choose(rect, 3)
+                self.assertTrue(self.prefix.wait_for(lambda: self.autostart() == after),
+                                self.autostart())
+                self.assertEqual(self.start_item_checked(rect), after is not None)
+                self.stop()
+
+    def test_start_with_windows_twice_leaves_no_value(self):
+        rect = self.start_orb()
+        for expected in (QUOTED_PRODUCT, None):
+            self.choose(rect, 3)
+            self.assertTrue(self.prefix.wait_for(lambda: self.autostart() == expected))
+            self.assertEqual(self.start_item_checked(rect), expected is not None)
+
+    def test_about_shows_the_credits_owned_by_the_orb(self):
+        rect = self.start_orb()
+        orb = self.windows()["orb"]
+        self.choose(rect, 2)
+        box = dict(line.split("=", 1) for line in self.probe("box", "About").splitlines())
+        lines = box["text"].split("\\r\\n")
+        self.assertEqual(lines[0], "Lumek 1 by the Lumek developers")
+        self.assertEqual(len(lines), 2)
+        self.assertIn("quality", lines[1])
+        self.assertEqual(box["owner"], orb["hwnd"])
+        self.assertTrue(box["icon"].startswith("information differences=0 "), box["icon"])
+        self.probe("close-box", "About")
+        time.sleep(0.5)
+        self.assertTrue(self.running())
+        self.assertIsNotNone(self.windows()["orb"])
+
+    def test_exit_ends_the_process(self):
+        rect = self.start_orb()
+        self.choose(rect, 1)
+        self.assertTrue(self.prefix.wait_for(lambda: not self.running()),
+                        "Lumek.exe still runs after Exit")
+        self.assertEqual(self.process.wait(timeout=30), 0)
+
+
+class MissingImageTest(ProductCase):
+    with_image = False
+
+    def test_message_and_no_window_then_the_process_ends(self):
+        self.start()
+        box = dict(line.split("=", 1) for line in self.probe("box", "Lumek").splitlines())
+        self.assertEqual(box["caption"], "Lumek")
+        self.assertEqual(box["text"], "A problem occured when trying to load PNG resources")
+        self.assertEqual(int(box["owner"], 16), 0)
+        self.assertTrue(box["icon"].startswith("exclamation differences=0 "), box["icon"])
+        self.assertEqual(self.windows(), {"owner": None, "orb": None})
+        self.assertTrue(self.running())
+        self.probe("close-box", "Lumek")
+        self.assertTrue(self.prefix.wait_for(lambda: not self.running()))
+
+
+if __name__ == "__main__":
+    unittest.main()
