@@ -1,6 +1,221 @@
-#include <windows.h>
+// StartHook.dll lets one process act on a window of another: change its style bits, or
+// subclass it and forward its messages to a callback in the calling process. A WH_GETMESSAGE
+// hook on the window's thread brings the library into the target process; the two halves meet
+// through SharedState and two hidden dialogs, "$sbcb$" in the caller and "$subcls$" in the
+// target. Built without the C runtime: no static constructors, no library calls.
+#include "StartHook.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+namespace {
+
+// Sent to "$subcls$": restore the target's window procedure and destroy the dialog.
+constexpr UINT MSG_UNSUBCLASS = WM_APP + 11;
+constexpr WORD SubclassDialogId = 101;
+constexpr WORD CallbackDialogId = 102;
+
+// One subclassing at a time for all processes together; every field starts at 0. The hook
+// and the dialogs are made in one process and ended in another, so no owner object can hold
+// them: each is released by the step that ends its use.
+struct SharedRecord {
+    HHOOK HookHandle;
+    DWORD StyleRemove;
+    DWORD StyleAdd;
+    DWORD CallerProcessId;
+    HWND TargetWindow;
+    HWND CallbackDialog;
+    HWND SubclassDialog;
+    LONG SubclassMode;
+    LONG ExStyleMode;
+    LONG CallbackActive;
+    LONG UseSend;
+    UINT PendingMsg;
+    WPARAM PendingWParam;
+    LPARAM PendingLParam;
+    LONG PendingSet;
+};
+
+// One copy in every process that loads the library.
+struct LocalRecord {
+    HMODULE ModuleHandle;
+    DWORD OwnProcessId;
+    LONG FirstHookCall;
+    WNDPROC OldWndProc;
+    SubClassCallback CallbackProc;
+};
+
+SharedRecord SharedState __attribute__((section("Shared"), shared)) = {};
+LocalRecord LocalState = {nullptr, 0, 1, nullptr, nullptr};
+
+INT_PTR CALLBACK CallbackDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (!SharedState.CallbackActive)
+        return 0;
+    LocalState.CallbackProc(msg, wParam, lParam);
+    return 1;
+}
+
+LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Taken before forwarding: a callback that undoes the subclassing clears OldWndProc while
+    // this message is still on its way, and the window's own procedure must still receive it.
+    const WNDPROC ownProc = LocalState.OldWndProc;
+    if (SharedState.CallbackActive) {
+        if (SharedState.UseSend)
+            SendMessageA(SharedState.CallbackDialog, msg, wParam, lParam);
+        else
+            SendNotifyMessageA(SharedState.CallbackDialog, msg, wParam, lParam);
+    }
+    if (SharedState.PendingSet && SharedState.UseSend) {
+        SharedState.PendingSet = 0;
+        return CallWindowProcA(ownProc, hwnd, SharedState.PendingMsg, SharedState.PendingWParam,
+                               SharedState.PendingLParam);
+    }
+    return CallWindowProcA(ownProc, hwnd, msg, wParam, lParam);
+}
+
+INT_PTR CALLBACK SubclassDlgProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
+{
+    if (msg != MSG_UNSUBCLASS)
+        return 0;
+    if (LocalState.OldWndProc && IsWindow(SharedState.TargetWindow)) {
+        SetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC,
+                       reinterpret_cast<LONG>(LocalState.OldWndProc));
+        LocalState.OldWndProc = nullptr;
+    }
+    DestroyWindow(hwnd);
+    SharedState.SubclassMode = 0;
+    // The library stays loaded here (see SubclassTargetWindow), so a later caller's hook must
+    // find this process ready to act again.
+    LocalState.FirstHookCall = 1;
+    return 1;
+}
+
+// Once the target's window procedure points into this library, the library must outlive the
+// hook: the system may unload it from this process when the hook goes (the caller ends or is
+// killed), and the window's next message would then run code that is gone.
+void KeepLibraryLoaded()
+{
+    HMODULE pinned;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(LocalState.ModuleHandle), &pinned);
+}
+
+void SubclassTargetWindow()
+{
+    KeepLibraryLoaded();
+    SharedState.SubclassDialog = CreateDialogParamA(
+        LocalState.ModuleHandle, MAKEINTRESOURCEA(SubclassDialogId), nullptr, SubclassDlgProc, 0);
+    LocalState.OldWndProc =
+        reinterpret_cast<WNDPROC>(GetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC));
+    SetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC, reinterpret_cast<LONG>(SubclassWndProc));
+}
+
+void ChangeTargetStyle()
+{
+    const int index = SharedState.ExStyleMode ? GWL_EXSTYLE : GWL_STYLE;
+    const DWORD current = GetWindowLongA(SharedState.TargetWindow, index);
+    SetWindowLongA(SharedState.TargetWindow, index,
+                   (current & ~SharedState.StyleRemove) | SharedState.StyleAdd);
+    UnhookWindowsHookEx(SharedState.HookHandle);
+    SharedState.HookHandle = nullptr;
+}
+
+// Runs on the target window's thread each time it takes a message from its queue.
+LRESULT CALLBACK GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code >= 0 && LocalState.FirstHookCall) {
+        LocalState.FirstHookCall = 0;
+        if (SharedState.SubclassMode)
+            SubclassTargetWindow();
+        else
+            ChangeTargetStyle();
+    }
+    return CallNextHookEx(SharedState.HookHandle, code, wParam, lParam);
+}
+
+// The hook goes before the undo message: the target is ready to act on a hook call again as
+// soon as it has handled that message, and the old hook, called in between, would make it act
+// once more on this subclassing's fields.
+LONG UndoSubclassing()
+{
+    if (!IsWindow(SharedState.SubclassDialog))
+        return 0;
+    const LONG unhooked = UnhookWindowsHookEx(SharedState.HookHandle);
+    SharedState.HookHandle = nullptr;
+    SendMessageA(SharedState.SubclassDialog, MSG_UNSUBCLASS, 0, 0);
+    return unhooked;
+}
+
+// Ends all forwarding to this caller; the callback is never called from here on.
+LONG EndForwarding(bool undoSubclassing)
+{
+    SharedState.CallbackActive = 0;
+    const LONG result = undoSubclassing ? UndoSubclassing() : 0;
+    if (IsWindow(SharedState.CallbackDialog))
+        DestroyWindow(SharedState.CallbackDialog);
+    return result;
+}
+
+void CreateCallbackDialog(SubClassCallback callback)
+{
+    LocalState.CallbackProc = callback;
+    SharedState.CallbackDialog = CreateDialogParamA(
+        LocalState.ModuleHandle, MAKEINTRESOURCEA(CallbackDialogId), nullptr, CallbackDlgProc, 0);
+    // Only now, so that the dialog's creation messages never reach the callback.
+    SharedState.CallbackActive = 1;
+}
+
+} // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        LocalState.ModuleHandle = instance;
+        LocalState.OwnProcessId = GetCurrentProcessId();
+    } else if (reason == DLL_PROCESS_DETACH &&
+               LocalState.OwnProcessId == SharedState.CallerProcessId) {
+        EndForwarding(SharedState.SubclassMode != 0);
+    }
     return TRUE;
+}
+
+LONG __stdcall SetParams(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    SharedState.PendingMsg = msg;
+    SharedState.PendingWParam = wParam;
+    SharedState.PendingLParam = lParam;
+    SharedState.PendingSet = 1;
+    return 1;
+}
+
+LONG __stdcall SubClass(HWND hWnd, SubClassCallback callback, DWORD removeBits, DWORD addBits,
+                        LONG exStyle, LONG subclass)
+{
+    if (!hWnd)
+        return EndForwarding(true);
+    if (!IsWindow(hWnd))
+        return 0;
+    SharedState.SubclassMode = subclass;
+    SharedState.StyleRemove = removeBits;
+    SharedState.StyleAdd = addBits;
+    SharedState.TargetWindow = hWnd;
+    SharedState.ExStyleMode = exStyle;
+    LocalState.OldWndProc = nullptr;
+    const DWORD thread = GetWindowThreadProcessId(hWnd, nullptr);
+    SharedState.CallerProcessId = GetCurrentProcessId();
+    if (thread == GetCurrentThreadId())
+        return 2;
+    SharedState.HookHandle =
+        SetWindowsHookExA(WH_GETMESSAGE, GetMsgHookProc, LocalState.ModuleHandle, thread);
+    if (!SharedState.HookHandle)
+        return 0;
+    if (callback)
+        CreateCallbackDialog(callback);
+    // Wakes the target's thread so that the hook acts at once.
+    return PostThreadMessageA(thread, WM_NULL, 0, 0);
+}
+
+LONG __stdcall UseSendMessage(LONG flag)
+{
+    SharedState.UseSend = flag == 1;
+    return 1;
 }

@@ -1,0 +1,121 @@
+// hook_target.exe: "the other process" of the hook library's tests. Its window thread owns
+// the target window, whose own procedure answers probes with what it saw, and the control
+// window, which answers the tests' queries (see HookTargetProtocol.h). It ends when killed,
+// when the control window is closed, or after a few minutes at the latest.
+#include "HookTargetProtocol.h"
+#include "UniqueHandle.h"
+
+namespace {
+
+constexpr DWORD LongestLife = 5 * 60 * 1000;
+constexpr DWORD LongestHold = 10 * 1000;
+
+HWND TargetWindow;
+LONG ProbesSeen;
+UniqueKernelObject HeldEvent;
+UniqueKernelObject ReleaseEvent;
+WNDPROC LibraryDialogProc;
+
+// Unicode, like the shell's own windows that the product subclasses.
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsProbe(msg)) {
+        ++ProbesSeen;
+        return ProbeAnswer(msg, wParam, lParam);
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT DropHookReferenceNow()
+{
+    constexpr char library[] = "StartHook.dll";
+    if (const HMODULE loaded = GetModuleHandleA(library))
+        FreeLibrary(loaded);
+    return GetModuleHandleA(library) != nullptr;
+}
+
+// Wraps the procedure of the library's dialog in this thread: right after the dialog has
+// handled the undo, while the caller still waits for the answer, the thread takes a message.
+LRESULT CALLBACK UndoWatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CallWindowProcW(LibraryDialogProc, hwnd, msg, wParam, lParam);
+    if (msg == LibraryUndoMessage) {
+        PostMessageW(TargetWindow, WM_NULL, 0, 0);
+        MSG taken;
+        PeekMessageW(&taken, TargetWindow, WM_NULL, WM_NULL, PM_REMOVE);
+    }
+    return result;
+}
+
+LRESULT WatchForUndo()
+{
+    const HWND dialog = FindWindowW(L"#32770", L"$subcls$");
+    if (!dialog)
+        return 0;
+    LibraryDialogProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UndoWatchProc)));
+    return 1;
+}
+
+LRESULT HoldThreadNow()
+{
+    SetEvent(HeldEvent.Get());
+    WaitForSingleObject(ReleaseEvent.Get(), LongestHold);
+    return 0;
+}
+
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case QueryOwnProcedure:
+        return GetWindowLongPtrW(TargetWindow, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(TargetProc);
+    case QueryProbesSeen:
+        return ProbesSeen;
+    case DropHookReference:
+        return DropHookReferenceNow();
+    case TakeMessageOnUndo:
+        return WatchForUndo();
+    case HoldThread:
+        return HoldThreadNow();
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+HWND CreateHiddenWindow(const wchar_t* className, WNDPROC procedure, DWORD style, DWORD exStyle)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(exStyle, className, className, style, 10, 10, 200, 100, nullptr,
+                           nullptr, windowClass.hInstance, nullptr);
+}
+
+DWORD WINAPI WindowThread(void*)
+{
+    TargetWindow = CreateHiddenWindow(TargetWindowClass, TargetProc, TargetInitialStyle,
+                                      TargetInitialExStyle);
+    const UniqueWindow target(TargetWindow);
+    const UniqueWindow control(CreateHiddenWindow(ControlWindowClass, ControlProc, WS_OVERLAPPED, 0));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    const DWORD self = GetCurrentProcessId();
+    HeldEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, TargetHeldEventName(self).c_str()));
+    ReleaseEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, TargetReleaseEventName(self).c_str()));
+    const UniqueKernelObject thread(CreateThread(nullptr, 0, WindowThread, nullptr, 0, nullptr));
+    WaitForSingleObject(thread.Get(), LongestLife);
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The shipped StartHook.dll as a file and an image: exports, shared section, dialog
+// templates, version information and size.
+#include "HookClient.h"
+#include "SharedSection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr LONGLONG LargestLibrary = 7221;
+
+class StartHookImage : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadHookLibrary(Library)); }
+
+    HMODULE Module() const { return Library.Module.Get(); }
+
+    HookLibrary Library;
+};
+
+struct ExportCase {
+    WORD Ordinal;
+    const char* Name;
+};
+
+TEST_F(StartHookImage, ExportsEachFunctionByOrdinalAndUndecoratedName)
+{
+    const ExportCase exports[] = {
+        {SetParamsOrdinal, "SetParams"},
+        {SubClassOrdinal, "SubClass"},
+        {UseSendMessageOrdinal, "UseSendMessage"},
+    };
+    for (const ExportCase& function : exports) {
+        const FARPROC byOrdinal = GetProcAddress(Module(), MAKEINTRESOURCEA(function.Ordinal));
+        EXPECT_NE(byOrdinal, nullptr) << function.Name;
+        EXPECT_EQ(GetProcAddress(Module(), function.Name), byOrdinal) << function.Name;
+    }
+}
+
+TEST_F(StartHookImage, SharedSectionIsWritableSharedAndHoldsTheWholeRecord)
+{
+    const IMAGE_SECTION_HEADER* section = FindImageSection(Module(), "Shared");
+    ASSERT_NE(section, nullptr);
+    const DWORD flags = IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE | IMAGE_SCN_MEM_SHARED;
+    EXPECT_EQ(section->Characteristics & flags, flags);
+    EXPECT_GE(section->Misc.VirtualSize, sizeof(SharedFields));
+}
+
+struct DialogCase {
+    WORD Id;
+    const wchar_t* Caption;
+    short Width;
+    short Height;
+};
+
+// Reads a zero-terminated UTF-16 text of a dialog template and moves past it.
+std::wstring TakeText(const WORD*& cursor)
+{
+    std::wstring text(reinterpret_cast<const wchar_t*>(cursor));
+    cursor += text.size() + 1;
+    return text;
+}
+
+TEST_F(StartHookImage, DialogTemplatesAreHiddenCaptionedAndEmpty)
+{
+    const DialogCase dialogs[] = {{101, L"$subcls$", 56, 18}, {102, L"$sbcb$", 66, 22}};
+    for (const DialogCase& dialog : dialogs) {
+        SCOPED_TRACE(dialog.Id);
+        const HRSRC found = FindResourceExA(Module(), RT_DIALOG, MAKEINTRESOURCEA(dialog.Id),
+                                            MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        ASSERT_NE(found, nullptr);
+        const auto* head = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(Module(), found)));
+        EXPECT_EQ(head->style, static_cast<DWORD>(WS_CAPTION | DS_SETFONT));
+        EXPECT_EQ(head->dwExtendedStyle, 0u);
+        EXPECT_EQ(head->cdit, 0);
+        EXPECT_EQ(head->x, 0);
+        EXPECT_EQ(head->y, 0);
+        EXPECT_EQ(head->cx, dialog.Width);
+        EXPECT_EQ(head->cy, dialog.Height);
+        const WORD* cursor = reinterpret_cast<const WORD*>(head + 1);
+        EXPECT_EQ(TakeText(cursor), L"") << "menu";
+        EXPECT_EQ(TakeText(cursor), L"") << "class";
+        EXPECT_EQ(TakeText(cursor), dialog.Caption);
+        EXPECT_EQ(*cursor++, 8) << "point size";
+        EXPECT_EQ(TakeText(cursor), L"MS Sans Serif");
+    }
+}
+
+struct VersionCase {
+    const wchar_t* Name;
+    const wchar_t* Value;
+};
+
+std::wstring VersionString(const std::vector<BYTE>& block, const std::wstring& name)
+{
+    struct Translation {
+        WORD Language;
+        WORD CodePage;
+    }* translation = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void**>(&translation), &size) ||
+        size < sizeof(Translation))
+        return L"(no translation)";
+    wchar_t path[64];
+    wsprintfW(path, L"\\StringFileInfo\\%04x%04x\\", translation->Language, translation->CodePage);
+    wchar_t* value = nullptr;
+    if (!VerQueryValueW(block.data(), (path + name).c_str(), reinterpret_cast<void**>(&value), &size))
+        return L"(missing)";
+    return value;
+}
+
+TEST(StartHookFile, VersionInformationNamesTheLibrary)
+{
+    const std::wstring path = HookLibraryPath();
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_NE(size, 0u);
+    std::vector<BYTE> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+    const VersionCase strings[] = {
+        {L"FileDescription", L"StartHook"},
+        {L"InternalName", L"StartHook"},
+        {L"OriginalFilename", L"StartHook.dll"},
+        {L"ProductVersion", L"1, 0, 0, 0"},
+        {L"FileVersion", L"1, 0, 0, 0"},
+    };
+    for (const VersionCase& entry : strings)
+        EXPECT_EQ(VersionString(block, entry.Name), entry.Value) << entry.Name;
+}
+
+TEST(StartHookFile, FitsItsSizeBudget)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    ASSERT_TRUE(GetFileAttributesExW(HookLibraryPath().c_str(), GetFileExInfoStandard, &attributes));
+    const LONGLONG size = (static_cast<LONGLONG>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    EXPECT_LE(size, LargestLibrary);
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+// The hook library at work between real processes: this driver is the caller, hook_target.exe
+// owns the window the library acts on, and hook_caller.exe is a second caller when one is
+// needed. Every test starts a fresh target and ends every process it started, so that the
+// library is loaded nowhere between tests and its shared data starts at 0 again.
+#include "HookClient.h"
+#include "ModulePath.h"
+#include "SharedSection.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct Process {
+    UniqueKernelObject Handle;
+    DWORD Id = 0;
+};
+
+// program and arguments, the program taken from the driver's own directory.
+Process StartProgram(const std::wstring& program, const std::wstring& arguments = L"")
+{
+    std::wstring commandLine = L"\"" + OwnDirectory() + L"\\" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    Process process;
+    if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &started)) {
+        const UniqueKernelObject thread(started.hThread);
+        process.Handle.Reset(started.hProcess);
+        process.Id = started.dwProcessId;
+    }
+    return process;
+}
+
+void EndProcess(Process& process)
+{
+    if (!process.Handle)
+        return;
+    TerminateProcess(process.Handle.Get(), 1);
+    WaitForSingleObject(process.Handle.Get(), PatientWait);
+    process.Handle.Reset();
+}
+
+// The exit code, or STILL_ACTIVE when the process does not end in time.
+DWORD WaitForExit(const Process& process)
+{
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process.Handle.Get(), PatientWait) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.Handle.Get(), &code);
+    return code;
+}
+
+bool Running(const Process& process)
+{
+    return WaitForSingleObject(process.Handle.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// A hidden dialog of the library ("$subcls$" or "$sbcb$") owned by the given process.
+HWND DialogOf(DWORD processId, const wchar_t* caption)
+{
+    HWND dialog = nullptr;
+    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", caption))) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(dialog, &owner);
+        if (owner == processId)
+            return dialog;
+    }
+    return nullptr;
+}
+
+struct Probe {
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+
+    LRESULT Answer() const { return ProbeAnswer(Msg, WParam, LParam); }
+};
+
+constexpr Probe FirstSent = {FirstProbe + 1, 0x001, 0x002};
+constexpr Probe SecondSent = {FirstProbe + 2, 0x345, 0x678};
+constexpr Probe ThirdSent = {FirstProbe + 3, 0x000, 0xFFF};
+constexpr Probe FourthSent = {FirstProbe + 4, 0xABC, 0x000};
+constexpr Probe Replacement = {FirstProbe + 0x77, 0x111, 0x222};
+
+class StartHookAcrossProcesses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadHookLibrary(Library));
+        Shared = SharedView(Library.Module.Get());
+        ASSERT_NE(Shared, nullptr);
+        ASSERT_TRUE(SharedStateIsIdle()) << "left over from another test";
+        Target = StartProgram(L"hook_target.exe");
+        Windows = FindTargetWindows(Target.Id);
+        ASSERT_NE(Windows.Target, nullptr);
+        Script = CallbackScript();
+        Script.Library = &Library;
+        Script.Control = Windows.Control;
+    }
+
+    void TearDown() override
+    {
+        EndProcess(Caller);
+        EndProcess(Target);
+        Library.Module.Reset();
+    }
+
+    bool SharedStateIsIdle() const
+    {
+        const auto* words = reinterpret_cast<const volatile DWORD*>(Shared);
+        for (size_t i = 0; i < sizeof(SharedFields) / sizeof(DWORD); ++i) {
+            if (words[i] != 0)
+                return false;
+        }
+        return true;
+    }
+
+    LRESULT Send(const Probe& probe) const
+    {
+        return SendProbe(Windows.Target, probe.Msg, probe.WParam, probe.LParam);
+    }
+
+    LRESULT Ask(ControlMessage query) const { return AskTarget(Windows.Control, query); }
+
+    // Subclasses the target with RecordingCallback and waits until its procedure is replaced.
+    bool SubclassWithCallback(LONG sendMode, DWORD removeBits = 0)
+    {
+        if (!Library.SubClass(Windows.Target, RecordingCallback, removeBits, 0, 0, 1))
+            return false;
+        Library.UseSendMessage(sendMode);
+        return PumpUntil([this] { return Ask(QueryOwnProcedure) == 0; });
+    }
+
+    LONG Undo() const { return Library.SubClass(nullptr, nullptr, 0, 0, 0, 0); }
+
+    // Style mode with a callback: sets WS_VSCROLL and leaves only the callback dialog behind.
+    bool RestyleWithCallback()
+    {
+        return Library.SubClass(Windows.Target, RecordingCallback, 0, WS_VSCROLL, 0, 0) &&
+               PumpUntil([this] { return (GetWindowLongW(Windows.Target, GWL_STYLE) & WS_VSCROLL) != 0; });
+    }
+
+    // Stops the target's thread from taking messages until the returned event is set.
+    UniqueKernelObject HoldTarget() const
+    {
+        const UniqueKernelObject held(
+            OpenEventA(SYNCHRONIZE, FALSE, TargetHeldEventName(Target.Id).c_str()));
+        UniqueKernelObject release(
+            OpenEventA(EVENT_MODIFY_STATE, FALSE, TargetReleaseEventName(Target.Id).c_str()));
+        if (!held || !release || !PostMessageW(Windows.Control, HoldThread, 0, 0) ||
+            WaitForSingleObject(held.Get(), PatientWait) != WAIT_OBJECT_0)
+            return UniqueKernelObject();
+        return release;
+    }
+
+    HookLibrary Library;
+    const volatile SharedFields* Shared = nullptr;
+    Process Target;
+    Process Caller;
+    TargetWindows Windows;
+};
+
+struct StyleCase {
+    const char* Name;
+    LONG ExStyle;
+    DWORD Remove;
+    DWORD Add;
+};
+
+const StyleCase StyleCases[] = {
+    {"ClearsPlainBits", 0, WS_MAXIMIZEBOX | WS_MINIMIZEBOX, 0},
+    {"SetsPlainBits", 0, 0, WS_VSCROLL},
+    {"ClearsAndSetsPlainBits", 0, WS_THICKFRAME, WS_HSCROLL},
+    {"ClearsExtendedBits", 1, WS_EX_CONTEXTHELP, 0},
+    {"SetsExtendedBits", 1, 0, WS_EX_TOOLWINDOW},
+    {"ClearsAndSetsExtendedBits", 1, WS_EX_ACCEPTFILES, WS_EX_TOOLWINDOW},
+};
+
+void PrintTo(const StyleCase& change, std::ostream* out)
+{
+    *out << change.Name;
+}
+
+class StyleMode : public StartHookAcrossProcesses, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(StyleMode, ChangesTheBitsOnTheTargetsNextMessageThenUnhooksItself)
+{
+    const StyleCase& change = GetParam();
+    const int changed = change.ExStyle ? GWL_EXSTYLE : GWL_STYLE;
+    const int untouched = change.ExStyle ? GWL_STYLE : GWL_EXSTYLE;
+    const DWORD before = GetWindowLongW(Windows.Target, changed);
+    const DWORD untouchedBefore = GetWindowLongW(Windows.Target, untouched);
+    ASSERT_EQ(before & change.Remove, change.Remove);
+    ASSERT_EQ(before & change.Add, 0u);
+
+    const UniqueKernelObject release = HoldTarget();
+    ASSERT_TRUE(release);
+    ASSERT_NE(Library.SubClass(Windows.Target, nullptr, change.Remove, change.Add, change.ExStyle, 0), 0);
+    const HHOOK hook = Shared->HookHandle;
+    EXPECT_NE(hook, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(Windows.Target, changed)), before)
+        << "changed before the target's thread took a message";
+    SetEvent(release.Get());
+
+    const DWORD expected = (before & ~change.Remove) | change.Add;
+    EXPECT_TRUE(PumpUntil([&] { return static_cast<DWORD>(GetWindowLongW(Windows.Target, changed)) == expected; }))
+        << std::hex << GetWindowLongW(Windows.Target, changed) << " instead of " << expected;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(Windows.Target, untouched)), untouchedBefore);
+    EXPECT_TRUE(PumpUntil([this] { return Shared->HookHandle == nullptr; }));
+    EXPECT_FALSE(UnhookWindowsHookEx(hook)) << "the hook is still installed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StyleMode, ::testing::ValuesIn(StyleCases),
+                         [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.Name; });
+
+TEST_F(StartHookAcrossProcesses, SynchronousModeForwardsEachMessageWhileTheTargetWaits)
+{
+    ASSERT_TRUE(SubclassWithCallback(1));
+    const Probe probes[] = {FirstSent, SecondSent, ThirdSent};
+    for (const Probe& probe : probes)
+        EXPECT_EQ(Send(probe), probe.Answer()) << "the window's own procedure must still answer";
+    ASSERT_EQ(Script.Heard.size(), std::size(probes));
+    for (size_t i = 0; i < std::size(probes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Script.Heard[i].Msg, probes[i].Msg);
+        EXPECT_EQ(Script.Heard[i].WParam, probes[i].WParam);
+        EXPECT_EQ(Script.Heard[i].LParam, probes[i].LParam);
+        EXPECT_EQ(Script.Heard[i].ProbesSeenByTarget, static_cast<LRESULT>(i))
+            << "the window's own procedure must get the message only after the callback";
+    }
+}
+
+TEST_F(StartHookAcrossProcesses, SetParamsFromTheCallbackReplacesTheMessageOnce)
+{
+    Script.ReplaceProbe = FirstSent.Msg;
+    Script.ReplacementMsg = Replacement.Msg;
+    Script.ReplacementWParam = Replacement.WParam;
+    Script.ReplacementLParam = Replacement.LParam;
+    ASSERT_TRUE(SubclassWithCallback(1));
+    EXPECT_EQ(Send(FirstSent), Replacement.Answer());
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_TRUE(WasHeard(FirstSent.Msg)) << "the callback hears the message that arrived";
+}
+
+class NotifyMode : public StartHookAcrossProcesses, public ::testing::WithParamInterface<LONG> {};
+
+TEST_P(NotifyMode, ForwardsWithoutWaitingAndKeepsAReplacementPendingUntilSynchronous)
+{
+    Script.ReplaceProbe = FirstSent.Msg;
+    Script.ReplacementMsg = Replacement.Msg;
+    Script.ReplacementWParam = Replacement.WParam;
+    Script.ReplacementLParam = Replacement.LParam;
+    ASSERT_TRUE(SubclassWithCallback(GetParam()));
+
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    ASSERT_TRUE(PumpUntil([] { return WasHeard(FirstSent.Msg); }));
+    EXPECT_EQ(Script.Heard[0].ProbesSeenByTarget, 1) << "the target must not wait for the callback";
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer()) << "a replacement applied in notify mode";
+    EXPECT_TRUE(PumpUntil([] { return WasHeard(SecondSent.Msg); }));
+
+    Library.UseSendMessage(1);
+    EXPECT_EQ(Send(ThirdSent), Replacement.Answer()) << "the pending replacement must come now";
+    EXPECT_EQ(Send(FourthSent), FourthSent.Answer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, NotifyMode, ::testing::Values(0, 2));
+
+TEST_F(StartHookAcrossProcesses, UndoRestoresTheProcedureSilencesTheCallbackAndRemovesBothDialogs)
+{
+    ASSERT_TRUE(SubclassWithCallback(1));
+    const HWND subclassDialog = DialogOf(Target.Id, L"$subcls$");
+    const HWND callbackDialog = DialogOf(GetCurrentProcessId(), L"$sbcb$");
+    ASSERT_NE(subclassDialog, nullptr);
+    ASSERT_NE(callbackDialog, nullptr);
+    EXPECT_FALSE(IsWindowVisible(subclassDialog));
+    EXPECT_FALSE(IsWindowVisible(callbackDialog));
+    EXPECT_EQ(Shared->SubclassDialog, subclassDialog) << "written in the target, shared with the caller";
+
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+    EXPECT_FALSE(IsWindow(subclassDialog));
+    EXPECT_FALSE(IsWindow(callbackDialog));
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_TRUE(Script.Heard.empty());
+    EXPECT_EQ(Undo(), 0) << "nothing left to undo";
+}
+
+TEST_F(StartHookAcrossProcesses, UndoLeavesNoHookBehindThatCouldActAgainInTheTarget)
+{
+    // Subclass mode ignores the masks; a hook acting again after the undo would apply them.
+    ASSERT_TRUE(SubclassWithCallback(1, WS_MAXIMIZEBOX));
+    ASSERT_EQ(Ask(TakeMessageOnUndo), 1);
+    const LONG style = GetWindowLongW(Windows.Target, GWL_STYLE);
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(GetWindowLongW(Windows.Target, GWL_STYLE), style);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+}
+
+TEST_F(StartHookAcrossProcesses, UndoFromWithinTheCallbackStillDeliversTheMessageOnItsWay)
+{
+    Script.UndoOnProbe = FirstSent.Msg;
+    ASSERT_TRUE(SubclassWithCallback(1));
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+    EXPECT_EQ(DialogOf(Target.Id, L"$subcls$"), nullptr);
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_FALSE(WasHeard(SecondSent.Msg));
+}
+
+TEST_F(StartHookAcrossProcesses, UndoWithNothingSubclassedReturnsZeroAndRemovesTheCallbackDialog)
+{
+    EXPECT_EQ(Undo(), 0);
+    ASSERT_TRUE(RestyleWithCallback());
+    const HWND callbackDialog = DialogOf(GetCurrentProcessId(), L"$sbcb$");
+    ASSERT_NE(callbackDialog, nullptr);
+    EXPECT_EQ(Undo(), 0);
+    EXPECT_FALSE(IsWindow(callbackDialog));
+}
+
+TEST_F(StartHookAcrossProcesses, UnloadingTheLibraryWithoutUndoNeverCallsTheCallback)
+{
+    ASSERT_TRUE(RestyleWithCallback());
+    const HWND callbackDialog = DialogOf(GetCurrentProcessId(), L"$sbcb$");
+    ASSERT_NE(callbackDialog, nullptr);
+    const size_t heard = Script.MessagesHeard;
+    Library.Module.Reset();
+    EXPECT_FALSE(IsWindow(callbackDialog));
+    EXPECT_EQ(Script.MessagesHeard, heard) << "called while the library was unloading";
+}
+
+// Lets this thread take its queued messages, which runs any hook installed on it.
+void TakeOwnMessages()
+{
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
+TEST_F(StartHookAcrossProcesses, AWindowOfTheCallingThreadGetsTwoAndNothingInstalled)
+{
+    for (const LONG subclass : {0, 1}) {
+        SCOPED_TRACE(subclass);
+        const UniqueWindow own(CreateWindowExW(0, L"STATIC", L"own", WS_OVERLAPPED, 0, 0, 50, 50,
+                                               nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(own);
+        const LONG_PTR procedure = GetWindowLongPtrW(own.Get(), GWLP_WNDPROC);
+        const LONG style = GetWindowLongW(own.Get(), GWL_STYLE);
+        EXPECT_EQ(Library.SubClass(own.Get(), RecordingCallback, 0, WS_VSCROLL, 0, subclass), 2);
+        EXPECT_EQ(Shared->HookHandle, nullptr);
+        EXPECT_EQ(DialogOf(GetCurrentProcessId(), L"$sbcb$"), nullptr);
+        TakeOwnMessages();
+        EXPECT_EQ(GetWindowLongPtrW(own.Get(), GWLP_WNDPROC), procedure);
+        EXPECT_EQ(GetWindowLongW(own.Get(), GWL_STYLE), style);
+    }
+}
+
+TEST_F(StartHookAcrossProcesses, ANonWindowGetsZeroAndNothingInstalled)
+{
+    HWND gone;
+    {
+        const UniqueWindow window(CreateWindowExW(0, L"STATIC", L"gone", WS_OVERLAPPED, 0, 0, 50, 50,
+                                                  nullptr, nullptr, nullptr, nullptr));
+        gone = window.Get();
+    }
+    for (const LONG subclass : {0, 1}) {
+        SCOPED_TRACE(subclass);
+        EXPECT_EQ(Library.SubClass(gone, RecordingCallback, 0, WS_VSCROLL, 0, subclass), 0);
+        EXPECT_EQ(Shared->HookHandle, nullptr);
+        EXPECT_EQ(DialogOf(GetCurrentProcessId(), L"$sbcb$"), nullptr);
+    }
+}
+
+TEST_F(StartHookAcrossProcesses, ACallerKilledWhileSubclassedLeavesTheTargetWorking)
+{
+    const std::string readyName = "LumekHookCaller.Ready." + std::to_string(GetCurrentProcessId());
+    const UniqueKernelObject ready(CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
+    Caller = StartProgram(L"hook_caller.exe", L"hold " + FromAnsi(readyName.c_str(), static_cast<int>(readyName.size())));
+    const HANDLE readyOrEnded[] = {ready.Get(), Caller.Handle.Get()};
+    ASSERT_EQ(WaitForMultipleObjects(2, readyOrEnded, FALSE, PatientWait), WAIT_OBJECT_0)
+        << "hook_caller.exe ended with " << WaitForExit(Caller);
+    EndProcess(Caller);
+
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    // Windows may unload a hook's library from the target once the hook is gone; the target
+    // does here what the system would do.
+    EXPECT_EQ(Ask(DropHookReference), 1) << "the library must stay loaded in the target";
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_TRUE(Running(Target));
+
+    // The next caller, such as the restarted product, takes the window over and lets it go.
+    EXPECT_TRUE(SubclassAndConfirm(Library, Windows));
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+}
+
+TEST_F(StartHookAcrossProcesses, ASecondCallerProcessSubclassesTheSameWindowAfterAnUndo)
+{
+    Caller = StartProgram(L"hook_caller.exe", L"cycle");
+    ASSERT_EQ(WaitForExit(Caller), 0u) << "the first caller's subclass and undo";
+    EXPECT_TRUE(SubclassAndConfirm(Library, Windows));
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+}
+
+TEST_F(StartHookAcrossProcesses, ACallerEndingWithoutUndoIsCleanedUpByTheLibrary)
+{
+    Caller = StartProgram(L"hook_caller.exe", L"leave");
+    ASSERT_EQ(WaitForExit(Caller), 0u);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+    EXPECT_EQ(DialogOf(Target.Id, L"$subcls$"), nullptr);
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+}
+
+} // namespace
