@@ -1,6 +1,44 @@
+// KillMe.exe: removes the product from the folder that holds it, and its registry traces.
+// Every step that fails is skipped and the next one runs; nothing is read from the registry
+// about where the product lives.
+#include "ModulePath.h"
+#include "Support.h"
+#include "Text.h"
+
 #include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
+
+namespace {
+
+const wchar_t ProductName[] = L"Lumek";
+const wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+const wchar_t UninstallKeyBase[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+void RunUninstall()
+{
+    const std::wstring uninstallDir = OwnDirectory();
+    const std::wstring ownExePath = OwnExePath();
+    StopRunningCopies(WmiProcessList(), ownExePath, StandardPassPacing, &AskToShutDownLumek);
+    DeleteFolderTree(uninstallDir + L"\\Resources");
+    RemoveDirectoryW((uninstallDir + L"\\Resources").c_str());
+    DeleteFileW((uninstallDir + L"\\" + ProductName + L".exe").c_str());
+    DeleteFileW((uninstallDir + L"\\StartHook.dll").c_str());
+    SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(RunKey).c_str(), ToAnsi(ProductName).c_str());
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE,
+                 ToAnsi(std::wstring(UninstallKeyBase) + ProductName + L"\\").c_str());
+    // Fails while the uninstaller runs, as Windows keeps a running program's file.
+    DeleteFileW(ownExePath.c_str());
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // Without COM no running copy can be seen, and the removal goes on at once.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    RunUninstall();
+    if (SUCCEEDED(com))
+        CoUninitialize();
     return 0;
 }

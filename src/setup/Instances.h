@@ -1,6 +1,9 @@
 #pragma once
 // Running copies of the product: counted and terminated through the process list that
 // WMI gives, behind a narrow seam so the logic can be tested where WMI cannot serve.
+// Shared by the installer and the uninstaller (library lumek_instances).
+#include <windows.h>
+
 #include <memory>
 #include <string>
 
@@ -11,9 +14,9 @@ public:
     enum class Step { Process, End, Failed };
     // Moves to the next process of the query.
     virtual Step Next() = 0;
-    // Reads the current process's executable path; false when it cannot be read.
-    // A process whose path is null gives true with isNull set.
-    virtual bool ReadPath(std::wstring& path, bool& isNull) = 0;
+    enum class PathRead { Text, Null, Failed };
+    // Reads the current process's executable path; Null when the property holds no value.
+    virtual PathRead ReadPath(std::wstring& path) = 0;
     // Terminates the current process; false when the call fails.
     virtual bool Terminate() = 0;
 };
@@ -26,10 +29,21 @@ public:
     virtual std::unique_ptr<ProcessWalk> StartWalk() = 0;
 };
 
+// The process list of the local computer's root\cimv2 namespace. COM must be initialised.
 ProcessList& WmiProcessList();
 
 // Processes named "Lumek.exe" whose path differs from ownExePath (letter case ignored;
 // a null path never counts); 0 on any failure.
 int CountOtherInstances(ProcessList& processes, const std::wstring& ownExePath);
-// Terminates those processes; false on the first failure.
+// Terminates those processes; false on the first failure, leaving the rest running.
 bool TerminateOtherInstances(ProcessList& processes, const std::wstring& ownExePath);
+
+// How a loop over running copies waits between its passes, and how many it makes at most.
+struct PassPacing {
+    DWORD pauseMilliseconds;
+    int maxPasses;
+    void(WINAPI* pause)(DWORD milliseconds);
+};
+
+// A pause of 250 ms after each of at most 40 passes: about 10 s in all.
+extern const PassPacing StandardPassPacing;

@@ -5,9 +5,11 @@ an Xvfb display of its own (so that scenarios running side by side never see eac
 windows, pointer or pixels); closing it ends every Wine process of that prefix, its display,
 and removes the copy.
 """
+import functools
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -19,6 +21,7 @@ TEMPLATE = pathlib.Path(os.environ["LUMEK_TEMPLATE_PREFIX"])
 UNINSTALL_KEY = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumek"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 INSTALL_DIR = r"C:\Program Files\Lumek" "\\"
+SETUP_FOLDER = r"C:\users\Public\Downloads"
 
 
 def start_display():
@@ -34,15 +37,26 @@ def start_display():
 
 
 class Prefix:
-    def __init__(self):
+    def __init__(self, shell_taskbar=True):
+        """shell_taskbar=False turns off the virtual desktop's own taskbar, so that a test can
+        bring a taskbar of its own (a hidden 0 x 0 "Shell_TrayWnd" of Wine's stays)."""
         self.root = pathlib.Path(tempfile.mkdtemp(prefix="lumek-prefix-"))
         self.path = self.root / "prefix"
         shutil.copytree(TEMPLATE, self.path, symlinks=True)
+        if not shell_taskbar:
+            self._turn_off_shell_taskbar()
         self.xvfb, display = start_display()
         self.env = dict(os.environ, WINEPREFIX=str(self.path), WINEARCH="win32", WINEDEBUG="-all",
                         DISPLAY=display)
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
         self.run_wine("wineboot")
+
+    def _turn_off_shell_taskbar(self):
+        # Written into the registry file before the server starts: the desktop reads the
+        # value once, when it starts with the first program.
+        with open(self.path / "user.reg", "a", encoding="ascii") as registry:
+            registry.write("\n[Software\\\\Wine\\\\Explorer\\\\Desktops\\\\shell]\n"
+                           "\"EnableShell\"=dword:00000000\n")
 
     def __enter__(self):
         return self
@@ -105,6 +119,22 @@ class Prefix:
 
     def processes(self, name):
         """Command lines of this prefix's running Windows processes whose image is `name`."""
+        return [image for _, image in self._running(name)]
+
+    def process_ids(self, name):
+        """Linux process ids of this prefix's running Windows processes whose image is `name`."""
+        return [pid for pid, _ in self._running(name)]
+
+    def kill(self, name):
+        """Ends this prefix's processes whose image is `name`, as a crash would, and waits."""
+        for pid, _ in self._running(name):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        assert self.wait_for(lambda: not self.processes(name)), name
+
+    def _running(self, name):
         found = []
         for proc in pathlib.Path("/proc").iterdir():
             if not proc.name.isdigit():
@@ -118,8 +148,22 @@ class Prefix:
                 continue
             image = cmdline[0].decode("utf-8", "replace")
             if image.lower().rsplit("\\", 1)[-1] == name.lower():
-                found.append(image)
+                found.append((int(proc.name), image))
         return found
+
+    def place_setup(self, folder=SETUP_FOLDER):
+        """Copies the built installer into a folder of the prefix; returns its Windows path."""
+        self.unix(folder).mkdir(parents=True, exist_ok=True)
+        shutil.copy(BIN / "LumekSetup.exe", self.unix(folder))
+        return folder + r"\LumekSetup.exe"
+
+    def run_setup(self, folder=SETUP_FOLDER, env=None):
+        """Copies the built installer into a folder of the prefix and runs it there."""
+        return self.run_wine(self.place_setup(folder), env=env)
+
+    def start_setup(self, folder=SETUP_FOLDER, env=None):
+        """Copies the built installer into a folder of the prefix and starts it there."""
+        return self.start_wine(self.place_setup(folder), env=env)
 
     def screen_rgb(self, x, y, width, height):
         """What this prefix's display shows in a rectangle: width * height RGB triples, row by row."""
@@ -129,6 +173,11 @@ class Prefix:
         data = result.stdout
         assert len(data) == width * height * 3, (len(data), width, height)
         return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+    def screenshot(self, path):
+        """Saves what this prefix's display shows as a PNG file."""
+        subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
+                       timeout=60)
 
     def xdotool(self, *args):
         """Drives this prefix's display with xdotool (for example "mousemove", 10, 20)."""
@@ -142,3 +191,128 @@ class Prefix:
             if value or time.monotonic() > deadline:
                 return value
             time.sleep(step)
+
+
+# The product laid out as the installer lays it out, the orb's frames on the screen, and a
+# stand-in for the Windows shell.
+
+FLAG_PNG = pathlib.Path(__file__).resolve().parents[2] / "resources" / "Flag.png"
+PRODUCT = INSTALL_DIR + "Lumek.exe"
+FRAME_WIDTH, FRAME_HEIGHT = 77, 88
+REST, HOVER, PRESSED = 0, 1, 2
+ORB_CENTRE = (38, 44)  # inside the orb's opaque disc, relative to its corner
+
+
+def install_product(prefix, image=True, hook_library=True):
+    """Copies the built product into the installation folder, as the installer writes it."""
+    folder = prefix.install_dir()
+    (folder / "Resources").mkdir(parents=True, exist_ok=True)
+    shutil.copy(BIN / "Lumek.exe", folder)
+    if hook_library:
+        shutil.copy(BIN / "StartHook.dll", folder)
+    if image:
+        shutil.copy(FLAG_PNG, folder / "Resources" / "Flag.png")
+
+
+@functools.lru_cache(maxsize=None)
+def strip_frames():
+    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels."""
+    data = subprocess.run(["convert", str(FLAG_PNG), "-depth", "8", "rgba:-"],
+                          capture_output=True, check=True).stdout
+    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
+    size = FRAME_WIDTH * FRAME_HEIGHT
+    return [[(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
+             pixels[n * size:(n + 1) * size]] for n in range(3)]
+
+
+def nearest_frame(shown):
+    """The frame whose opaque pixels the screen matches best, and the mean difference there."""
+    scores = []
+    for frame in strip_frames():
+        opaque = [(s, f) for s, f in zip(shown, frame) if f[3] == 255]
+        total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
+        scores.append(total / (3 * len(opaque)))
+    best = min(range(3), key=scores.__getitem__)
+    return best, scores[best]
+
+
+def frame_on_screen(prefix, corner):
+    """Which orb frame the screen shows with its top-left corner there, and how closely."""
+    return nearest_frame(prefix.screen_rgb(corner[0], corner[1], FRAME_WIDTH, FRAME_HEIGHT))
+
+
+def wait_for_frame(prefix, corner, expected, timeout=5.0):
+    """Waits until the screen shows that frame there; (frame, difference), or None."""
+    return prefix.wait_for(lambda: (shown := frame_on_screen(prefix, corner))[0] == expected
+                           and shown, timeout=timeout) or None
+
+
+def orbprobe(prefix, *args):
+    """Runs the product tests' orbprobe.exe in the prefix; its output."""
+    result = prefix.run_wine(FIXTURES / "orbprobe.exe", *args)
+    assert result.returncode == 0, (args, result)
+    return result.stdout.decode("utf-8", "replace").replace("\r", "")
+
+
+def open_orb_menu(prefix, corner):
+    """Opens the orb's right-click menu with the real mouse; what orbprobe says of it."""
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1],
+                   "click", "3")
+    return orbprobe(prefix, "menu")
+
+
+def choose_from_orb_menu(prefix, corner, downs):
+    """Chooses the item of the orb's menu that many rows down ("&Exit" is one down)."""
+    open_orb_menu(prefix, corner)
+    orbprobe(prefix, "keys", *["down"] * downs, "return")
+
+
+def rect_text(rect):
+    return ",".join(map(str, rect))
+
+
+def rect_of(text):
+    return tuple(int(v) for v in text.split(","))
+
+
+# Where the stand-in shell puts its taskbar on the 1024 x 768 screen, and its Start button and
+# band area in the taskbar. The taskbar is tall enough for the whole orb to show.
+SHELL_LAYOUTS = {
+    "bottom": ((0, 640, 1024, 768), (0, 20, 60, 60), (60, 0, 600, 40)),
+    "top": ((0, 0, 1024, 128), (0, 20, 60, 60), (60, 0, 600, 40)),
+    "left": ((0, 0, 128, 768), (0, 20, 60, 60), (0, 100, 128, 600)),
+    "right": ((896, 0, 1024, 768), (20, 20, 80, 60), (0, 100, 128, 600)),
+}
+
+
+class StandInShell:
+    """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
+    a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
+    in a prefix whose own taskbar is off. With dock None it shows only a Start menu."""
+
+    def __init__(self, prefix, dock="bottom"):
+        self.prefix = prefix
+        if dock is None:
+            args = ["menu-only"]
+        else:
+            args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock])]
+        self.process = prefix.start_wine(FIXTURES / "standin_shell.exe", *args)
+        assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
+            "the stand-in shell did not start"
+
+    def run(self, *args):
+        """Runs a command of the stand-in (see StandInShell.cpp); its output."""
+        result = self.prefix.run_wine(FIXTURES / "standin_shell.exe", *args)
+        assert result.returncode == 0, (args, result)
+        return result.stdout.decode("utf-8", "replace").strip()
+
+    def state(self):
+        """The shell's windows and the orb: shell, taskbar, button, button_visible, band,
+        menu_visible, subclassed, tasklist, endsession, orb, orb_topmost, foreground."""
+        return dict(field.split("=", 1) for field in self.run("state").split())
+
+    def exit(self):
+        """Asks the stand-in to end and waits until its process has."""
+        self.run("exit")
+        self.process.wait(timeout=30)
+

@@ -1,0 +1,19 @@
+#include "Guard.h"
+
+#include "FileVersion.h"
+
+GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
+                                const std::wstring& installedProduct, const PassPacing& pacing)
+{
+    for (int terminations = 0;; ++terminations) {
+        if (CountOtherInstances(processes, ownExePath) == 0)
+            return GuardOutcome::Proceed;
+        if (ReadFileVersion(installedProduct) == ReadFileVersion(ownExePath))
+            return GuardOutcome::EndRun;
+        if (terminations == pacing.maxPasses)
+            return GuardOutcome::GaveUp;
+        // A failing termination is not looked at: the next count tells whether copies remain.
+        TerminateOtherInstances(processes, ownExePath);
+        pacing.pause(pacing.pauseMilliseconds);
+    }
+}

@@ -1,0 +1,141 @@
+#include "Instances.h"
+
+#include "Text.h"
+#include "UniqueHandle.h"
+
+#include <wbemdisp.h>
+
+namespace {
+
+const wchar_t Moniker[] = L"winmgmts:{impersonationLevel=impersonate}!\\\\.\\root\\cimv2";
+const wchar_t ProcessQuery[] = L"Select * from Win32_Process Where Name = 'Lumek.exe'";
+
+UniqueBstr Bstr(const wchar_t* text) { return UniqueBstr(SysAllocString(text)); }
+
+class WmiProcessWalk final : public ProcessWalk {
+public:
+    explicit WmiProcessWalk(ComPtr<IEnumVARIANT> processes) : processes_(std::move(processes)) {}
+
+    Step Next() override
+    {
+        current_.Reset();
+        UniqueVariant item;
+        ULONG fetched = 0;
+        const HRESULT result = processes_->Next(1, &item.value, &fetched);
+        if (result == S_FALSE || (result == S_OK && fetched == 0))
+            return Step::End;
+        if (result != S_OK || item.value.vt != VT_DISPATCH || !item.value.pdispVal)
+            return Step::Failed;
+        const HRESULT cast = item.value.pdispVal->QueryInterface(
+            IID_ISWbemObject, reinterpret_cast<void**>(current_.Put()));
+        return SUCCEEDED(cast) ? Step::Process : Step::Failed;
+    }
+
+    PathRead ReadPath(std::wstring& path) override
+    {
+        const UniqueBstr name = Bstr(L"ExecutablePath");
+        ComPtr<ISWbemPropertySet> properties;
+        ComPtr<ISWbemProperty> property;
+        UniqueVariant value;
+        if (!name || FAILED(current_->get_Properties_(properties.Put()))
+            || FAILED(properties->Item(name.Get(), 0, property.Put()))
+            || FAILED(property->get_Value(&value.value)))
+            return PathRead::Failed;
+        if (value.value.vt == VT_NULL)
+            return PathRead::Null;
+        if (value.value.vt != VT_BSTR)
+            return PathRead::Failed;
+        path.assign(value.value.bstrVal, SysStringLen(value.value.bstrVal));
+        return PathRead::Text;
+    }
+
+    // The method's own return status is not read: the next count shows what it achieved.
+    bool Terminate() override
+    {
+        const UniqueBstr method = Bstr(L"Terminate");
+        ComPtr<ISWbemObject> outParameters;
+        return method && SUCCEEDED(current_->ExecMethod_(method.Get(), nullptr, 0, nullptr,
+                                                        outParameters.Put()));
+    }
+
+private:
+    ComPtr<IEnumVARIANT> processes_;
+    ComPtr<ISWbemObject> current_;
+};
+
+class WmiProcesses final : public ProcessList {
+public:
+    std::unique_ptr<ProcessWalk> StartWalk() override
+    {
+        ComPtr<ISWbemServices> services;
+        if (FAILED(CoGetObject(Moniker, nullptr, IID_ISWbemServices,
+                               reinterpret_cast<void**>(services.Put()))))
+            return nullptr;
+        const UniqueBstr query = Bstr(ProcessQuery);
+        const UniqueBstr language = Bstr(L"WQL");
+        ComPtr<ISWbemObjectSet> found;
+        ComPtr<IUnknown> enumerator;
+        ComPtr<IEnumVARIANT> processes;
+        if (!query || !language
+            || FAILED(services->ExecQuery(query.Get(), language.Get(), wbemFlagReturnImmediately,
+                                          nullptr, found.Put()))
+            || FAILED(found->get__NewEnum(enumerator.Put()))
+            || FAILED(enumerator->QueryInterface(IID_IEnumVARIANT,
+                                                 reinterpret_cast<void**>(processes.Put()))))
+            return nullptr;
+        return std::unique_ptr<ProcessWalk>(new WmiProcessWalk(std::move(processes)));
+    }
+};
+
+// Visits every process whose path differs from ownExePath; false when the walk cannot be
+// started or completed, or when a visit fails (the processes after it are not visited).
+template <typename Visit>
+bool ForEachOtherInstance(ProcessList& processes, const std::wstring& ownExePath, Visit visit)
+{
+    const std::wstring own = LowerCase(ownExePath);
+    const std::unique_ptr<ProcessWalk> walk = processes.StartWalk();
+    if (!walk)
+        return false;
+    for (;;) {
+        switch (walk->Next()) {
+        case ProcessWalk::Step::End:
+            return true;
+        case ProcessWalk::Step::Failed:
+            return false;
+        case ProcessWalk::Step::Process:
+            break;
+        }
+        std::wstring path;
+        const ProcessWalk::PathRead read = walk->ReadPath(path);
+        if (read == ProcessWalk::PathRead::Failed)
+            return false;
+        if (read == ProcessWalk::PathRead::Text && LowerCase(path) != own && !visit(*walk))
+            return false;
+    }
+}
+
+}  // namespace
+
+ProcessList& WmiProcessList()
+{
+    static WmiProcesses processes;
+    return processes;
+}
+
+int CountOtherInstances(ProcessList& processes, const std::wstring& ownExePath)
+{
+    int count = 0;
+    const bool walked = ForEachOtherInstance(processes, ownExePath, [&count](ProcessWalk&) {
+        ++count;
+        return true;
+    });
+    return walked ? count : 0;
+}
+
+bool TerminateOtherInstances(ProcessList& processes, const std::wstring& ownExePath)
+{
+    return ForEachOtherInstance(processes, ownExePath,
+                                [](ProcessWalk& process) { return process.Terminate(); });
+}
+
+const PassPacing StandardPassPacing = {250, 40, &Sleep};

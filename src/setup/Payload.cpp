@@ -1,0 +1,97 @@
+#include "Payload.h"
+
+#include "UniqueHandle.h"
+#include "modFile.h"
+#include "modMain.h"
+
+namespace {
+
+// A target held open by another program (a virus scanner, a copy that just ended) is
+// usually free again within a few seconds.
+const int ExtractionTries = 4;
+const DWORD ExtractionPauseMilliseconds = 1000;
+
+struct Payload {
+    const void* bytes;
+    DWORD size;
+};
+
+bool FindPayload(const std::wstring& name, const std::wstring& type, Payload& payload)
+{
+    const HRSRC found = FindResourceW(nullptr, name.c_str(), type.c_str());
+    const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    payload.bytes = loaded ? LockResource(loaded) : nullptr;
+    payload.size = found ? SizeofResource(nullptr, found) : 0;
+    return payload.bytes != nullptr;
+}
+
+DWORD WriteWholeFile(const wchar_t* path, const Payload& payload)
+{
+    const UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file || !WriteFile(file.Get(), payload.bytes, payload.size, &written, nullptr)
+        || !FlushFileBuffers(file.Get()))
+        return GetLastError();
+    return written == payload.size ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+bool MayClearUp(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+        || error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
+                       const std::wstring& type)
+{
+    Payload payload;
+    if (!FindPayload(name, type, payload))
+        return ERROR_RESOURCE_NAME_NOT_FOUND;
+    const std::wstring folder = target.substr(0, target.find_last_of(L'\\') + 1);
+    wchar_t temporary[MAX_PATH];
+    if (!GetTempFileNameW(folder.c_str(), L"lmk", 0, temporary))
+        return GetLastError();
+    DWORD error = WriteWholeFile(temporary, payload);
+    if (error == ERROR_SUCCESS
+        && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != ERROR_SUCCESS)
+        DeleteFileW(temporary);
+    return error;
+}
+
+bool ExtractPayload(const std::wstring& name, const std::wstring& type, const std::wstring& subDir)
+{
+    const std::wstring target = Setup.InstallDir + subDir + name;
+    DWORD error = WritePayloadFile(target, name, type);
+    for (int tries = 1; tries < ExtractionTries && MayClearUp(error); ++tries) {
+        Sleep(ExtractionPauseMilliseconds);
+        error = WritePayloadFile(target, name, type);
+    }
+    if (error == ERROR_SUCCESS)
+        return true;
+    ShowSetupError(L"Lumek Setup could not write the file\n\n" + target
+                   + L"\n\nClose the programs that may use it and run Lumek Setup again.");
+    return false;
+}
+
+Extraction ExtractPayloadIfMissing(const std::wstring& name, const std::wstring& type,
+                                   const std::wstring& subDir)
+{
+    if (FileExists(Setup.InstallDir + name))
+        return Extraction::Kept;
+    return ExtractPayload(name, type, subDir) ? Extraction::Written : Extraction::Failed;
+}
+
+bool ExtractMissingResources()
+{
+    for (const std::wstring& name : Setup.ResourceNames) {
+        if (!FileExists(Setup.InstallDir + ResourcesDir + name)
+            && !ExtractPayload(name, L"Resources", ResourcesDir))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "modMain.h"
+
+#include "FileVersion.h"
+#include "Guard.h"
+#include "ModulePath.h"
+#include "Payload.h"
+#include "UniqueHandle.h"
+#include "WinReg.h"
+#include "modFile.h"
+
+SetupState Setup;
+
+const wchar_t ProductExe[] = L"Lumek.exe";
+const wchar_t ResourcesDir[] = L"Resources\\";
+
+namespace {
+
+const wchar_t UninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumek";
+
+std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& separator)
+{
+    std::vector<std::wstring> pieces;
+    size_t start = 0;
+    for (size_t found; (found = text.find(separator, start)) != std::wstring::npos;
+         start = found + separator.size())
+        pieces.push_back(text.substr(start, found - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// The value of an environment variable; the empty text when it is not set.
+std::wstring EnvironmentValue(const wchar_t* name)
+{
+    std::wstring value;
+    for (DWORD size = 0;;) {
+        const DWORD needed = GetEnvironmentVariableW(name, size ? &value[0] : nullptr, size);
+        if (needed < size || needed == 0) {
+            value.resize(needed);
+            return value;
+        }
+        size = needed;
+        value.resize(size);
+    }
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+// The update point: an existing product executable is replaced when its version is not the
+// one this installer carries (any difference, older or newer).
+bool UpdateExistingProduct()
+{
+    if (!Setup.AppExisted)
+        return true;
+    if (ReadFileVersion(Setup.InstallDir + ProductExe) == ReadFileVersion(OwnExePath()))
+        return true;
+    return ExtractPayload(ProductExe, L"BUILD", L"");
+}
+
+// An existing installation receives only its missing files, and the update.
+bool CompleteExistingInstallation()
+{
+    Setup.AppExisted = FileExists(Setup.InstallDir + ProductExe);
+    EnsureDirectory(Setup.InstallDir + ResourcesDir);
+    return ExtractMissingResources()
+        && ExtractPayloadIfMissing(L"StartHook.dll", L"LIBRARY", L"") != Extraction::Failed
+        && ExtractPayloadIfMissing(ProductExe, L"BUILD", L"") != Extraction::Failed
+        && UpdateExistingProduct();
+}
+
+// A directory that cannot be made shows up as a file that cannot be written.
+bool LayOutFreshInstallation()
+{
+    EnsureDirectory(Setup.InstallDir);
+    EnsureDirectory(Setup.InstallDir + ResourcesDir);
+    return ExtractMissingResources() && ExtractPayload(L"StartHook.dll", L"LIBRARY", L"")
+        && ExtractPayload(ProductExe, L"BUILD", L"");
+}
+
+bool StartProgram(const std::wstring& path)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION started = {};
+    std::wstring commandLine = Quoted(path);
+    if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return false;
+    const UniqueKernelObject process(started.hProcess);
+    const UniqueKernelObject thread(started.hThread);
+    return true;
+}
+
+SetupExit StartProduct()
+{
+    const std::wstring product = Setup.InstallDir + ProductExe;
+    if (StartProgram(product))
+        return SetupExit::Done;
+    ShowSetupError(L"Lumek Setup could not start\n\n" + product);
+    return SetupExit::ProductNotStarted;
+}
+
+}  // namespace
+
+void ShowSetupError(const std::wstring& text)
+{
+    MessageBoxW(nullptr, text.c_str(), L"Lumek Setup", MB_OK | MB_ICONERROR);
+}
+
+bool RegisterUninstallEntry()
+{
+    if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(L"Lumek"))
+        return true;
+    const std::wstring uninstaller = Setup.InstallDir + L"KillMe.exe";
+    const struct {
+        const wchar_t* name;
+        std::wstring data;
+    } values[] = {
+        {L"DisplayIcon", Setup.InstallDir + ProductExe},
+        {L"DisplayName", L"Lumek"},
+        // Quoted: Windows would read a bare path with a space as C:\Program.exe and its arguments.
+        {L"UninstallString", Quoted(uninstaller)},
+        {L"UninstallPath", uninstaller},
+        {L"Publisher", ReadCompanyName(OwnExePath())},
+        {L"InstallLocation", Setup.InstallDir},
+    };
+    for (const auto& value : values)
+        RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey, value.name, value.data);
+    return ExtractPayload(L"KillMe.exe", L"Bin", L"");
+}
+
+SetupExit RunSetup()
+{
+    Setup.ResourceNames = SplitText(L"Flag.png", L"/");
+    Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\Lumek\\";
+
+    switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductExe,
+                               StandardPassPacing)) {
+    case GuardOutcome::EndRun:
+        return SetupExit::Done;
+    case GuardOutcome::GaveUp:
+        ShowSetupError(L"The running Lumek could not be closed.\n\n"
+                       L"Close Lumek and run Lumek Setup again.");
+        return SetupExit::CopiesStillRunning;
+    case GuardOutcome::Proceed:
+        break;
+    }
+
+    const bool laidOut =
+        DirExists(Setup.InstallDir) ? CompleteExistingInstallation() : LayOutFreshInstallation();
+    if (!laidOut || !RegisterUninstallEntry())
+        return SetupExit::FileNotWritten;
+    return StartProduct();
+}

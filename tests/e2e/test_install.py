@@ -1,0 +1,394 @@
+"""The real LumekSetup.exe, each scenario in a fresh prefix: what it installs, registers and
+starts, what it leaves alone on later runs, how it fails, and what its executable carries."""
+import pathlib
+import shutil
+import struct
+import time
+import unittest
+
+from winelab import BIN, FIXTURES, INSTALL_DIR, SETUP_FOLDER, UNINSTALL_KEY, Prefix
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+PRODUCT = INSTALL_DIR + "Lumek.exe"
+
+# What lands in the installation folder, and where each file's bytes come from.
+PAYLOADS = {
+    "Lumek.exe": BIN / "Lumek.exe",
+    "StartHook.dll": BIN / "StartHook.dll",
+    "KillMe.exe": BIN / "KillMe.exe",
+    "Resources/Flag.png": ROOT / "resources" / "Flag.png",
+}
+
+ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
+                   "ole32.dll", "oleaut32.dll", "imagehlp.dll", "msvcrt.dll"}
+
+
+# --- Reading a 32-bit PE file: its imports and its resources ------------------------------
+
+class PeImage:
+    def __init__(self, path):
+        self.data = pathlib.Path(path).read_bytes()
+        pe = struct.unpack_from("<I", self.data, 0x3C)[0]
+        assert self.data[pe:pe + 4] == b"PE\0\0"
+        sections, optional_size = struct.unpack_from("<2xH12xH", self.data, pe + 4)
+        optional = pe + 24
+        assert struct.unpack_from("<H", self.data, optional)[0] == 0x10B, "not a 32-bit image"
+        self.directories = [struct.unpack_from("<II", self.data, optional + 96 + 8 * i)
+                            for i in range(16)]
+        table = optional + optional_size
+        self.sections = [struct.unpack_from("<8xIIII", self.data, table + 40 * i)
+                         for i in range(sections)]
+
+    def offset(self, rva):
+        for virtual_size, address, raw_size, raw in self.sections:
+            if address <= rva < address + max(virtual_size, raw_size):
+                return raw + rva - address
+        raise ValueError(hex(rva))
+
+    def c_string(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def imports(self):
+        """The names of the DLLs in the import directory, in lower case."""
+        names = []
+        entry = self.offset(self.directories[1][0])
+        while True:
+            name_rva = struct.unpack_from("<12xI", self.data, entry)[0]
+            if name_rva == 0:
+                return names
+            names.append(self.c_string(name_rva).lower())
+            entry += 20
+
+    def resources(self):
+        """{(type, name, language): bytes}; string identifiers as text, numbers as int."""
+        base_rva = self.directories[2][0]
+        base = self.offset(base_rva)
+        found = {}
+
+        def identifier(value):
+            if value & 0x80000000:
+                at = base + (value & 0x7FFFFFFF)
+                length = struct.unpack_from("<H", self.data, at)[0]
+                return self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            return value
+
+        def walk(directory, path):
+            named, numbered = struct.unpack_from("<12xHH", self.data, base + directory)
+            for i in range(named + numbered):
+                ident, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
+                if target & 0x80000000:
+                    walk(target & 0x7FFFFFFF, path + (identifier(ident),))
+                else:
+                    rva, size = struct.unpack_from("<II", self.data, base + target)
+                    found[path + (identifier(ident),)] = self.data[self.offset(rva):
+                                                                   self.offset(rva) + size]
+
+        walk(0, ())
+        return found
+
+
+def version_strings(block):
+    """The string tables of a version block: {table name: {key: value}}."""
+
+    def node(at):
+        length, value_length, kind = struct.unpack_from("<HHH", block, at)
+        key_end = at + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[at + 6:key_end].decode("utf-16-le")
+        value_at = (key_end + 2 + 3) & ~3
+        value_size = value_length * 2 if kind == 1 else value_length
+        value = block[value_at:value_at + value_size]
+        children, child = [], (value_at + value_size + 3) & ~3
+        while child < at + length:
+            children.append(node(child))
+            child = (child + children[-1][3] + 3) & ~3
+        return key, value, children, length
+
+    _, _, children, _ = node(0)
+    tables = {}
+    for key, _, tables_found, _ in children:
+        if key == "StringFileInfo":
+            for table, _, strings, _ in tables_found:
+                tables[table] = {name: value.decode("utf-16-le").rstrip("\0")
+                                 for name, value, _, _ in strings}
+    return tables
+
+
+def version_tables(path):
+    """The string tables of an executable's one version resource."""
+    blocks = [data for (kind, _, _), data in PeImage(path).resources().items() if kind == 16]
+    assert len(blocks) == 1, path
+    return version_strings(blocks[0])
+
+
+PUBLISHER = version_tables(BIN / "LumekSetup.exe")["040904B0"]["CompanyName"]
+
+
+def expected_entry(install_dir):
+    return {
+        "DisplayIcon": install_dir + "Lumek.exe",
+        "DisplayName": "Lumek",
+        "UninstallString": '"' + install_dir + 'KillMe.exe"',
+        "UninstallPath": install_dir + "KillMe.exe",
+        "Publisher": PUBLISHER,
+        "InstallLocation": install_dir,
+    }
+
+
+# --- Scenarios ----------------------------------------------------------------------------
+
+class InstallerScenario(unittest.TestCase):
+    def setUp(self):
+        self.prefix = Prefix()
+        self.addCleanup(self.prefix.close)
+        self.folder = self.prefix.install_dir()
+
+    def install(self, env=None):
+        result = self.prefix.run_setup(env=env)
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        return result
+
+    def start_setup(self):
+        """Starts the installer from the downloads folder without waiting for it."""
+        setup = self.prefix.start_setup()
+        self.addCleanup(setup.wait)
+        self.addCleanup(setup.kill)
+        return setup
+
+    def lay_out_installation(self, product):
+        """An installation before its registration: the given file in the product's place."""
+        (self.folder / "Resources").mkdir(parents=True)
+        for name in ("StartHook.dll", "Resources/Flag.png"):
+            shutil.copy(PAYLOADS[name], self.folder / name)
+        shutil.copy(product, self.folder / "Lumek.exe")
+
+    def close_message(self):
+        """The text of the installer's message box, which it then closes."""
+        box = self.prefix.run_wine(FIXTURES / "LumekBoxCloser.exe", "Lumek Setup", 60)
+        self.assertEqual(box.returncode, 0, "no message box appeared")
+        return box.stdout.decode("utf-8")
+
+    def entry(self):
+        return {name: self.prefix.reg_query(UNINSTALL_KEY, name)
+                for name in expected_entry(INSTALL_DIR)}
+
+    def assertInstalledAsCarried(self, folder, names=PAYLOADS):
+        for name in names:
+            self.assertEqual((folder / name).read_bytes(), PAYLOADS[name].read_bytes(), name)
+
+    def assertLayout(self, folder, files=("KillMe.exe", "Lumek.exe", "Resources", "StartHook.dll")):
+        """Exactly the product's files: nothing half-written or temporary beside them."""
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), sorted(files))
+        self.assertEqual([p.name for p in (folder / "Resources").iterdir()], ["Flag.png"])
+
+    def assertProductRunning(self):
+        self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")),
+                        "the product was not started")
+
+    def stop_product(self):
+        self.prefix.kill("Lumek.exe")
+
+    def file_states(self):
+        """What a rewrite would change: inode (a replacement is a new file), time and bytes."""
+        states = {}
+        for name in PAYLOADS:
+            stat = (self.folder / name).stat()
+            states[name] = (stat.st_ino, stat.st_mtime_ns, (self.folder / name).read_bytes())
+        return states
+
+
+class FreshInstall(InstallerScenario):
+    def test_installs_registers_and_starts_then_a_second_run_rewrites_nothing(self):
+        self.install()
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
+        self.assertProductRunning()
+        self.assertEqual([p.lower() for p in self.prefix.processes("Lumek.exe")], [PRODUCT.lower()])
+
+        # Wine's WMI lists the running product but cannot read its path, so the guard of the
+        # next run sees no copy and goes on (with the product running from its own file).
+        probe = self.prefix.run_wine(FIXTURES / "LumekWmiProbe.exe")
+        self.assertEqual(probe.stdout.decode().split(),
+                         ["query=ran", "first=process", "path=failed", "count=0", "terminate=false"])
+
+        # A present entry is not written again, stale as it may be.
+        before = self.file_states()
+        self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
+        self.install()
+        self.assertEqual(self.file_states(), before)
+        self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "Publisher"), "stale")
+
+    def test_without_programfiles_installs_at_the_root_of_the_current_drive(self):
+        installer = self.prefix.place_setup()
+        script = SETUP_FOLDER + r"\noprogramfiles.cmd"
+        self.prefix.unix(script).write_text(
+            f"cd /d C:\\\r\nset ProgramFiles=\r\n{installer}\r\nexit /b %errorlevel%\r\n")
+        result = self.prefix.run_wine("cmd", "/c", script)
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+
+        folder = self.prefix.unix(r"C:\Lumek")
+        self.assertInstalledAsCarried(folder)
+        self.assertLayout(folder)
+        self.assertFalse(self.folder.exists())
+        self.assertEqual(self.entry(), expected_entry("\\Lumek\\"))
+        self.assertProductRunning()
+
+
+class ExistingInstallation(InstallerScenario):
+    def test_missing_files_come_back_and_only_another_version_is_replaced(self):
+        self.install()
+        self.stop_product()
+        (self.folder / "Resources" / "Flag.png").unlink()
+        (self.folder / "StartHook.dll").unlink()
+        shutil.copy(FIXTURES / "LumekOtherVersion.exe", self.folder / "Lumek.exe")
+        self.install()
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertProductRunning()
+
+        self.stop_product()
+        shutil.copy(FIXTURES / "LumekSameVersion.exe", self.folder / "Lumek.exe")
+        (self.folder / "Resources" / "Flag.png").write_bytes(b"changed")
+        self.install()
+        self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
+                         (FIXTURES / "LumekSameVersion.exe").read_bytes())
+        self.assertEqual((self.folder / "Resources" / "Flag.png").read_bytes(), b"changed")
+
+    def test_the_entry_is_written_again_only_when_its_name_is_not_exactly_lumek(self):
+        self.install()
+        self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
+        (self.folder / "KillMe.exe").unlink()
+        self.install()
+        self.assertFalse((self.folder / "KillMe.exe").exists())
+        self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "Publisher"), "stale")
+
+        for data, kind in (("lumek", "REG_SZ"), ("1", "REG_DWORD")):
+            with self.subTest(display_name=data, kind=kind):
+                self.prefix.reg_add(UNINSTALL_KEY, "DisplayName", data, kind)
+                self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
+                (self.folder / "KillMe.exe").unlink(missing_ok=True)
+                self.install()
+                self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
+                self.assertInstalledAsCarried(self.folder, ["KillMe.exe"])
+
+
+class HeldTarget(InstallerScenario):
+    def hold(self, seconds):
+        """Holds Lumek.exe open without sharing, from another process, for a while."""
+        ready = self.prefix.unix(r"C:\held.ready")
+        ready.unlink(missing_ok=True)
+        holder = self.prefix.start_wine(FIXTURES / "LumekFileHolder.exe", PRODUCT, r"C:\held.ready",
+                                        seconds)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertTrue(self.prefix.wait_for(ready.exists, timeout=30), "the holder did not start")
+        return holder
+
+    def test_a_file_held_open_ends_the_run_with_a_message_and_leaves_everything_as_it_was(self):
+        # The product is of another version, so the run must replace it.
+        self.lay_out_installation(FIXTURES / "LumekOtherVersion.exe")
+        holder = self.hold(seconds=600)
+        setup = self.start_setup()
+        started = time.monotonic()
+        message = self.close_message()
+        waited = time.monotonic() - started
+        self.assertIn(PRODUCT, message)
+        self.assertEqual(setup.wait(timeout=30), 1)
+        # Four tries, a second apart, before the message.
+        self.assertGreaterEqual(waited, 3.0)
+
+        self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
+                         (FIXTURES / "LumekOtherVersion.exe").read_bytes())
+        self.assertLayout(self.folder, files=("Lumek.exe", "Resources", "StartHook.dll"))
+        self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+        self.assertEqual(self.prefix.processes("Lumek.exe"), [])
+
+        # A file that is let go while the installer is still trying is written after all.
+        holder.kill()
+        holder.wait()
+        self.hold(seconds=1)
+        self.install()
+        self.assertInstalledAsCarried(self.folder)
+        self.assertProductRunning()
+
+
+class FailedLaunch(InstallerScenario):
+    def test_a_product_that_cannot_be_started_ends_the_run_with_a_message(self):
+        # A library of the installer's version: kept as up to date, but it is no program.
+        self.lay_out_installation(FIXTURES / "LumekUnstartable.dll")
+        setup = self.start_setup()
+        self.assertIn(PRODUCT, self.close_message())
+        self.assertEqual(setup.wait(timeout=30), 3)
+        self.assertInstalledAsCarried(self.folder, ["StartHook.dll", "Resources/Flag.png", "KillMe.exe"])
+        self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
+
+
+class PlantedLibrary(InstallerScenario):
+    # Wine's own user32 imports version.dll (Windows' does not), so under Wine a version.dll
+    # beside any program that imports user32 is taken at start, before the program's first
+    # line runs. uxtheme.dll stands in for it: Wine loads it by name only once the installer
+    # runs, which is the kind of load that the installer's first call confines to the system
+    # folder.
+    def test_a_system_dll_planted_beside_the_installer_is_not_loaded(self):
+        folder = self.prefix.unix(SETUP_FOLDER)
+        folder.mkdir(parents=True)
+        shutil.copy(FIXTURES / "LumekPlanted.dll", folder / "uxtheme.dll")
+        marker = folder / "uxtheme.dll.loaded"
+        prefer_planted = {"WINEDLLOVERRIDES": "mscoree,mshtml=;uxtheme=n,b", "WINEDEBUG": "+loaddll"}
+
+        result = self.install(env=prefer_planted)
+        self.assertInstalledAsCarried(self.folder)
+        self.assertIn(r'Loaded L"C:\\windows\\system32\\uxtheme.dll"', result.stderr.decode())
+        self.assertFalse(marker.exists(), "the installer loaded the planted uxtheme.dll")
+
+        # The same folder and overrides do give the planted copy to a careless program.
+        shutil.copy(FIXTURES / "LumekDllLoader.exe", folder)
+        loader = self.prefix.run_wine(SETUP_FOLDER + r"\LumekDllLoader.exe", "uxtheme.dll",
+                                      env=prefer_planted)
+        self.assertEqual(loader.returncode, 0)
+        self.assertTrue(marker.exists())
+
+
+class CarriedExecutable(unittest.TestCase):
+    """What LumekSetup.exe holds, read from the file itself."""
+
+    def setUp(self):
+        self.image = PeImage(BIN / "LumekSetup.exe")
+        self.resources = self.image.resources()
+
+    def test_imports_only_dlls_that_windows_takes_from_the_system_folder(self):
+        imports = set(self.image.imports())
+        self.assertTrue(imports)
+        self.assertLessEqual(imports, ALLOWED_IMPORTS)
+
+    def test_carries_the_payloads_under_their_types_and_names_and_no_manifest(self):
+        for (kind, name, language), source in {
+                ("BUILD", "LUMEK.EXE", 2057): BIN / "Lumek.exe",
+                ("LIBRARY", "STARTHOOK.DLL", 2057): BIN / "StartHook.dll",
+                ("RESOURCES", "FLAG.PNG", 2057): ROOT / "resources" / "Flag.png",
+                ("BIN", "KILLME.EXE", 2057): BIN / "KillMe.exe"}.items():
+            self.assertEqual(self.resources.get((kind, name, language)), source.read_bytes(), name)
+        self.assertNotIn(24, {kind for kind, _, _ in self.resources})
+
+    def test_carries_one_icon_group_of_nine_images(self):
+        groups = [data for (kind, _, _), data in self.resources.items() if kind == 14]
+        self.assertEqual(len(groups), 1)
+        count = struct.unpack_from("<4xH", groups[0])[0]
+        images = {struct.unpack_from("<B5xH", groups[0], 6 + 14 * i) for i in range(count)}
+        self.assertEqual(images, {(size, bits) for size in (48, 32, 16) for bits in (4, 8, 32)})
+
+    def test_version_is_english_and_the_same_as_the_carried_products(self):
+        self.assertEqual([language for kind, _, language in self.resources if kind == 16], [1033])
+        own = version_tables(BIN / "LumekSetup.exe")["040904B0"]
+        self.assertEqual(own["FileVersion"], "1.00.1025")
+        self.assertTrue(own["CompanyName"])
+        # The update compares the installed product with the installer's own version.
+        product = [table["FileVersion"] for table in version_tables(BIN / "Lumek.exe").values()]
+        self.assertEqual(product, [own["FileVersion"]])
+
+
+if __name__ == "__main__":
+    unittest.main()

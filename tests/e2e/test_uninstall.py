@@ -1,0 +1,84 @@
+"""KillMe.exe against real installations: what it removes, what it leaves, and that the
+installer lays out a complete installation again afterwards.
+
+Under Wine the uninstaller cannot see running copies of the product (Wine's WMI has no
+ExecutablePath), so scenarios that need the files free end the product first, as a user
+would; one scenario keeps it running to show that files in use stay where they are.
+"""
+import shutil
+import unittest
+
+from winelab import BIN, INSTALL_DIR, RUN_KEY, UNINSTALL_KEY, Prefix
+
+KILLME = INSTALL_DIR + "KillMe.exe"
+QUOTED_PRODUCT = '"' + INSTALL_DIR + 'Lumek.exe"'
+PRODUCT_FILES = ["Lumek.exe", "StartHook.dll", "Resources", "Resources/Flag.png"]
+
+
+def layout(folder):
+    """Every file and folder below `folder`, with the bytes and times of the files."""
+    return {str(path.relative_to(folder)): (path.read_bytes(), path.stat().st_mtime_ns)
+            if path.is_file() else "<dir>" for path in sorted(folder.rglob("*"))}
+
+
+class Uninstall(unittest.TestCase):
+    def setUp(self):
+        self.prefix = Prefix()
+        self.addCleanup(self.prefix.close)
+        self.assertEqual(self.prefix.run_setup().returncode, 0)
+        self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")))
+
+    def uninstall(self, killme=KILLME):
+        result = self.prefix.run_wine(killme)
+        self.assertEqual(result.returncode, 0)
+
+    def registry_state(self):
+        return (self.prefix.reg_query(RUN_KEY, "Lumek"),
+                self.prefix.reg_key_exists(UNINSTALL_KEY))
+
+    def test_removes_the_product_and_its_traces_then_a_second_run_changes_nothing(self):
+        self.prefix.kill("Lumek.exe")
+        self.prefix.reg_add(RUN_KEY, "Lumek", QUOTED_PRODUCT)
+        self.uninstall()
+        install_dir = self.prefix.install_dir()
+        self.assertEqual(sorted(layout(install_dir)), ["KillMe.exe"])
+        self.assertEqual(self.registry_state(), (None, False))
+
+        before = layout(install_dir)
+        self.uninstall()
+        self.assertEqual(layout(install_dir), before)
+        self.assertEqual(self.registry_state(), (None, False))
+
+    def test_files_in_use_stay_and_every_other_step_still_runs(self):
+        # The running product holds its executable, and with it the rest of what it loaded.
+        self.uninstall()
+        remaining = layout(self.prefix.install_dir())
+        self.assertIn("Lumek.exe", remaining)
+        self.assertIn("KillMe.exe", remaining)
+        self.assertEqual(self.registry_state(), (None, False))
+
+    def test_a_copy_in_another_folder_removes_that_folders_files_only(self):
+        self.prefix.kill("Lumek.exe")
+        install_dir = self.prefix.install_dir()
+        other = self.prefix.unix(r"C:\Other")
+        shutil.copytree(install_dir, other)
+        installed = layout(install_dir)
+
+        self.uninstall(r"C:\Other\KillMe.exe")
+        self.assertEqual(sorted(layout(other)), ["KillMe.exe"])
+        self.assertEqual(layout(install_dir), installed)
+
+    def test_installing_again_after_an_uninstall_gives_a_complete_installation(self):
+        self.prefix.kill("Lumek.exe")
+        self.uninstall()
+        self.assertEqual(self.prefix.run_setup().returncode, 0)
+        install_dir = self.prefix.install_dir()
+        for name in ("Lumek.exe", "StartHook.dll", "KillMe.exe"):
+            self.assertEqual((install_dir / name).read_bytes(), (BIN / name).read_bytes(), name)
+        self.assertTrue((install_dir / "Resources" / "Flag.png").is_file())
+        self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "DisplayName"), "Lumek")
+        self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")))
+
+
+if __name__ == "__main__":
+    unittest.main()
