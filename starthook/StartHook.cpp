@@ -3,6 +3,7 @@
 // hook on the window's thread brings the library into the target process; the two halves meet
 // through SharedState and two hidden dialogs, "$sbcb$" in the caller and "$subcls$" in the
 // target. Built without the C runtime: no static constructors, no library calls.
+#include "SharedState.h"
 #include "StartHook.h"
 
 namespace {
@@ -12,26 +13,6 @@ constexpr UINT MSG_UNSUBCLASS = WM_APP + 11;
 constexpr WORD SubclassDialogId = 101;
 constexpr WORD CallbackDialogId = 102;
 
-// One subclassing at a time for all processes together; every field starts at 0. The hook
-// and the dialogs are made in one process and ended in another, so no owner object can hold
-// them: each is released by the step that ends its use.
-struct SharedRecord {
-    HHOOK HookHandle;
-    DWORD StyleRemove;
-    DWORD StyleAdd;
-    DWORD CallerProcessId;
-    HWND TargetWindow;
-    HWND CallbackDialog;
-    HWND SubclassDialog;
-    LONG SubclassMode;
-    LONG ExStyleMode;
-    LONG CallbackActive;
-    LONG UseSend;
-    UINT PendingMsg;
-    WPARAM PendingWParam;
-    LPARAM PendingLParam;
-    LONG PendingSet;
-};
 
 // One copy in every process that loads the library.
 struct LocalRecord {

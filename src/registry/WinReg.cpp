@@ -18,14 +18,6 @@ bool IsPredefinedRoot(HKEY root)
     return static_cast<LONG>(reinterpret_cast<ULONG_PTR>(root)) <= LastPredefinedRoot;
 }
 
-RegValue TextValue(std::wstring text)
-{
-    RegValue value;
-    value.kind = RegValue::Kind::Text;
-    value.text = std::move(text);
-    return value;
-}
-
 UniqueKey OpenForReading(HKEY root, const std::wstring& subKey)
 {
     HKEY key = nullptr;
@@ -60,16 +52,29 @@ RegValue ReadNumber(HKEY key, const char* valueName)
 {
     DWORD number = 0;
     DWORD size = sizeof(number);
-    RegValue value;
     if (RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&number),
-                         &size) == ERROR_SUCCESS) {
-        value.kind = RegValue::Kind::Number;
-        value.number = static_cast<int32_t>(number);
-    }
-    return value;
+                         &size) != ERROR_SUCCESS)
+        return RegValue();
+    return RegValue::Number(static_cast<int32_t>(number));
 }
 
 }  // namespace
+
+RegValue RegValue::Text(std::wstring text)
+{
+    RegValue value;
+    value.kind = Kind::Text;
+    value.text = std::move(text);
+    return value;
+}
+
+RegValue RegValue::Number(int32_t number)
+{
+    RegValue value;
+    value.kind = Kind::Number;
+    value.number = number;
+    return value;
+}
 
 bool RegValue::Equals(const std::wstring& other) const
 {
@@ -100,16 +105,16 @@ RegValue RegReadValue(HKEY root, const std::wstring& subKey, const std::wstring&
         return RegValue();
     const UniqueKey key = OpenForReading(root, subKey);
     if (!key)
-        return TextValue(std::wstring());
+        return RegValue::Text(std::wstring());
     const std::string name = ToAnsi(valueName);
     DWORD type = 0;
     std::string data;
     if (!QueryWhole(key.Get(), name.c_str(), type, data))
-        return TextValue(std::wstring());
+        return RegValue::Text(std::wstring());
     if (type == REG_DWORD)
         return ReadNumber(key.Get(), name.c_str());
     // Drop the terminating NUL; data stored without one keeps its last character.
     if (!data.empty() && data.back() == '\0')
         data.pop_back();
-    return TextValue(FromAnsi(data.data(), static_cast<int>(data.size())));
+    return RegValue::Text(FromAnsi(data.data(), static_cast<int>(data.size())));
 }

@@ -13,6 +13,9 @@ struct RegValue {
     std::wstring text;
     int32_t number = 0;
 
+    static RegValue Text(std::wstring text);
+    static RegValue Number(int32_t number);
+
     // Nothing equals the empty text only; a number equals no text.
     bool Equals(const std::wstring& other) const;
 };

@@ -16,22 +16,6 @@ namespace {
 const wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t ValueName[] = L"Lumek";
 
-RegValue Text(const std::wstring& text)
-{
-    RegValue value;
-    value.kind = RegValue::Kind::Text;
-    value.text = text;
-    return value;
-}
-
-RegValue Number(int32_t number)
-{
-    RegValue value;
-    value.kind = RegValue::Kind::Number;
-    value.number = number;
-    return value;
-}
-
 TEST(AutostartValue, OnlyThisCopysPathQuotedOrBareChecksTheItem)
 {
     const std::wstring path = L"C:\\Program Files\\Lumek\\Lumek.exe";
@@ -40,18 +24,18 @@ TEST(AutostartValue, OnlyThisCopysPathQuotedOrBareChecksTheItem)
         RegValue value;
         UINT check;
     } cases[] = {
-        {"quoted path", Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe\""), MF_CHECKED},
-        {"bare path, as written before", Text(path), MF_CHECKED},
-        {"other letter case", Text(L"C:\\Program Files\\lumek\\Lumek.exe"), MF_UNCHECKED},
-        {"other letter case, quoted", Text(L"\"C:\\PROGRAM FILES\\LUMEK\\LUMEK.EXE\""),
+        {"quoted path", RegValue::Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe\""), MF_CHECKED},
+        {"bare path, as written before", RegValue::Text(path), MF_CHECKED},
+        {"other letter case", RegValue::Text(L"C:\\Program Files\\lumek\\Lumek.exe"), MF_UNCHECKED},
+        {"other letter case, quoted", RegValue::Text(L"\"C:\\PROGRAM FILES\\LUMEK\\LUMEK.EXE\""),
          MF_UNCHECKED},
-        {"another copy", Text(L"\"C:\\Other\\Lumek\\Lumek.exe\""), MF_UNCHECKED},
-        {"opening quote only", Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe"), MF_UNCHECKED},
-        {"with an argument", Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe\" /x"), MF_UNCHECKED},
-        {"trailing space", Text(path + L" "), MF_UNCHECKED},
-        {"empty", Text(L""), MF_UNCHECKED},
+        {"another copy", RegValue::Text(L"\"C:\\Other\\Lumek\\Lumek.exe\""), MF_UNCHECKED},
+        {"opening quote only", RegValue::Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe"), MF_UNCHECKED},
+        {"with an argument", RegValue::Text(L"\"C:\\Program Files\\Lumek\\Lumek.exe\" /x"), MF_UNCHECKED},
+        {"trailing space", RegValue::Text(path + L" "), MF_UNCHECKED},
+        {"empty", RegValue::Text(L""), MF_UNCHECKED},
         {"nothing", RegValue(), MF_UNCHECKED},
-        {"a number", Number(1), MF_UNCHECKED},
+        {"a number", RegValue::Number(1), MF_UNCHECKED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,22 +74,6 @@ std::wstring Describe(const RegValue& value)
     }
 }
 
-RegValue Text(const std::wstring& text)
-{
-    RegValue value;
-    value.kind = RegValue::Kind::Text;
-    value.text = text;
-    return value;
-}
-
-RegValue Number(int32_t number)
-{
-    RegValue value;
-    value.kind = RegValue::Kind::Number;
-    value.number = number;
-    return value;
-}
-
 void ExpectValue(const RegValue& actual, const RegValue& expected)
 {
     EXPECT_EQ(Describe(actual), Describe(expected));
@@ -114,7 +98,7 @@ TEST_F(Registry, WriteStoresTheEmptyTextAsOneSpace)
     ASSERT_TRUE(Stored(Key(), L"Publisher", type, data));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(data, std::wstring(L" ", 2));
-    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Publisher"), Text(L" "));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Publisher"), RegValue::Text(L" "));
 }
 
 TEST_F(Registry, WriteReplacesAnExistingValue)
@@ -122,7 +106,7 @@ TEST_F(Registry, WriteReplacesAnExistingValue)
     SetText(L"InstallLocation", L"C:\\Old Place\\Lumek\\");
     RegWriteString(HKEY_CURRENT_USER, Key(), L"InstallLocation", L"C:\\Program Files\\Lumek\\");
     ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"InstallLocation"),
-                Text(L"C:\\Program Files\\Lumek\\"));
+                RegValue::Text(L"C:\\Program Files\\Lumek\\"));
 }
 
 TEST_F(Registry, ReadsTextsOfAnyLengthWhole)
@@ -133,16 +117,16 @@ TEST_F(Registry, ReadsTextsOfAnyLengthWhole)
             text += static_cast<wchar_t>(L'a' + i % 26);
         SetText(L"Long", text);
         SCOPED_TRACE(length);
-        ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Long"), Text(text));
+        ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Long"), RegValue::Text(text));
     }
 }
 
 TEST_F(Registry, ReadsUnusualTextDataAsTheTextItHolds)
 {
     Set(L"Empty", REG_SZ, L"", 0);
-    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Empty"), Text(L""));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Empty"), RegValue::Text(L""));
     Set(L"Unterminated", REG_SZ, L"Lumek", 5 * sizeof(wchar_t));
-    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Unterminated"), Text(L"Lumek"));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Unterminated"), RegValue::Text(L"Lumek"));
 }
 
 TEST_F(Registry, ReadsADwordAsItsSignedNumber)
@@ -150,7 +134,7 @@ TEST_F(Registry, ReadsADwordAsItsSignedNumber)
     for (const int32_t number : {0, 42, -1, -123456, INT32_MIN}) {
         Set(L"Number", REG_DWORD, &number, sizeof(number));
         SCOPED_TRACE(number);
-        ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Number"), Number(number));
+        ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Number"), RegValue::Number(number));
     }
 }
 
@@ -164,8 +148,8 @@ TEST_F(Registry, ReadsADwordOfTheWrongSizeAsNothing)
 TEST_F(Registry, ReadsAnAbsentValueOrKeyAsTheEmptyText)
 {
     SetText(L"Present", L"here");
-    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Absent"), Text(L""));
-    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key() + L"\\Absent", L"Present"), Text(L""));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key(), L"Absent"), RegValue::Text(L""));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, Key() + L"\\Absent", L"Present"), RegValue::Text(L""));
 }
 
 TEST_F(Registry, ReadsNothingFromARootThatIsNotPredefined)
@@ -190,8 +174,8 @@ TEST_F(Registry, ReadsNothingFromARootThatIsNotPredefined)
         {"a handle past the predefined ones", reinterpret_cast<HKEY>(0x80000007), Key(), RegValue()},
         {"a made-up handle", reinterpret_cast<HKEY>(0x12345678), Key(), RegValue()},
         {"no handle", nullptr, Key(), RegValue()},
-        {"the last predefined root", HKEY_DYN_DATA, Key(), Text(L"")},
-        {"the current user's root", HKEY_CURRENT_USER, Key(), Text(L"data")},
+        {"the last predefined root", HKEY_DYN_DATA, Key(), RegValue::Text(L"")},
+        {"the current user's root", HKEY_CURRENT_USER, Key(), RegValue::Text(L"data")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -209,11 +193,11 @@ TEST(RegValue, EqualsComparesKindAndText)
         {RegValue(), L"", true},
         {RegValue(), L" ", false},
         {RegValue(), L"Lumek", false},
-        {Text(L"Lumek"), L"Lumek", true},
-        {Text(L"Lumek"), L"lumek", false},
-        {Text(L""), L"", true},
-        {Number(0), L"", false},
-        {Number(5), L"5", false},
+        {RegValue::Text(L"Lumek"), L"Lumek", true},
+        {RegValue::Text(L"Lumek"), L"lumek", false},
+        {RegValue::Text(L""), L"", true},
+        {RegValue::Number(0), L"", false},
+        {RegValue::Number(5), L"5", false},
     };
     for (const auto& test : cases)
         EXPECT_EQ(test.value.Equals(test.other), test.equal)

@@ -1,27 +1,11 @@
 #pragma once
 // The hook library's shared record as it lies in the "Shared" section of the loaded image:
 // every process that has the library loaded sees the same memory here.
+#include "SharedState.h"
+
 #include <windows.h>
 
 #include <cstring>
-
-struct SharedFields {
-    HHOOK HookHandle;
-    DWORD StyleRemove;
-    DWORD StyleAdd;
-    DWORD CallerProcessId;
-    HWND TargetWindow;
-    HWND CallbackDialog;
-    HWND SubclassDialog;
-    LONG SubclassMode;
-    LONG ExStyleMode;
-    LONG CallbackActive;
-    LONG UseSend;
-    UINT PendingMsg;
-    WPARAM PendingWParam;
-    LPARAM PendingLParam;
-    LONG PendingSet;
-};
 
 inline const IMAGE_SECTION_HEADER* FindImageSection(HMODULE module, const char* name)
 {
@@ -37,11 +21,11 @@ inline const IMAGE_SECTION_HEADER* FindImageSection(HMODULE module, const char* 
 }
 
 // Read-only: the tests look at the library's state, they never change it behind its back.
-inline const volatile SharedFields* SharedView(HMODULE module)
+inline const volatile SharedRecord* SharedView(HMODULE module)
 {
     const IMAGE_SECTION_HEADER* section = FindImageSection(module, "Shared");
     if (!section)
         return nullptr;
-    return reinterpret_cast<const volatile SharedFields*>(reinterpret_cast<const BYTE*>(module) +
+    return reinterpret_cast<const volatile SharedRecord*>(reinterpret_cast<const BYTE*>(module) +
                                                           section->VirtualAddress);
 }

@@ -46,7 +46,7 @@ TEST_F(StartHookImage, SharedSectionIsWritableSharedAndHoldsTheWholeRecord)
     ASSERT_NE(section, nullptr);
     const DWORD flags = IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE | IMAGE_SCN_MEM_SHARED;
     EXPECT_EQ(section->Characteristics & flags, flags);
-    EXPECT_GE(section->Misc.VirtualSize, sizeof(SharedFields));
+    EXPECT_GE(section->Misc.VirtualSize, sizeof(SharedRecord));
 }
 
 struct DialogCase {

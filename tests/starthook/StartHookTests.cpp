@@ -113,7 +113,7 @@ protected:
     bool SharedStateIsIdle() const
     {
         const auto* words = reinterpret_cast<const volatile DWORD*>(Shared);
-        for (size_t i = 0; i < sizeof(SharedFields) / sizeof(DWORD); ++i) {
+        for (size_t i = 0; i < sizeof(SharedRecord) / sizeof(DWORD); ++i) {
             if (words[i] != 0)
                 return false;
         }
@@ -159,7 +159,7 @@ protected:
     }
 
     HookLibrary Library;
-    const volatile SharedFields* Shared = nullptr;
+    const volatile SharedRecord* Shared = nullptr;
     Process Target;
     Process Caller;
     TargetWindows Windows;
