@@ -1,14 +1,281 @@
 #include "ShellTaskBar.h"
 
-ShellWindows Shell;
+#include "LumekMain.h"
+#include "Text.h"
+#include "WinHook.h"
 
-// The orb does not follow the taskbar yet: no shell window is looked up, so the left click
-// has no taskbar to ask for the Start menu and the orb stays where it was created.
-bool FindShellWindows()
+ShellWindows Shell;
+bool Hooked = false;
+
+namespace {
+
+const wchar_t TaskbarClass[] = L"Shell_TrayWnd";
+const wchar_t StartMenuClass[] = L"DV2ControlHost";
+const wchar_t StartMenuName[] = L"Start Menu";
+const wchar_t StartButtonClass[] = L"Button";
+const wchar_t StartButtonName[] = L"Start";
+const wchar_t BandClass[] = L"ReBarWindow32";
+
+constexpr UINT_PTR FastTimerId = 999;
+constexpr UINT FastInterval = 100;
+constexpr UINT_PTR SlowTimerId = 998;
+constexpr UINT SlowInterval = 999;
+
+// The orb's corner lies this far right of and above the Start button's.
+constexpr LONG OrbOffsetX = 8;
+constexpr LONG OrbOffsetY = -7;
+
+constexpr UINT KeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE;
+// The orb never takes the activation when it is moved or restacked: it has no use for the
+// keyboard, and taking it would close the Start menu that it shows open and take the focus
+// from the window the user works in whenever the taskbar moves.
+constexpr UINT LeaveActivation = SWP_NOACTIVATE;
+
+// The taskbar that was taken over. The shell's windows are looked up again whenever the Start
+// menu is gone, so Shell.TaskbarWindow alone cannot tell that the taskbar was replaced.
+HWND HookedTaskbar = nullptr;
+
+HWND FindTopLevel(const wchar_t* className, const wchar_t* name)
 {
-    return false;
+    return FindWindowA(ToAnsi(className).c_str(), name ? ToAnsi(name).c_str() : nullptr);
 }
 
-void StartTaskbarTracking() {}
+// Only among the taskbar's children: with no taskbar, FindWindowExA would search the
+// top-level windows instead and could take any "Button" there, the orb's own owner included.
+HWND FindTaskbarChild(const wchar_t* className)
+{
+    if (!Shell.TaskbarWindow)
+        return nullptr;
+    return FindWindowExA(Shell.TaskbarWindow, nullptr, ToAnsi(className).c_str(), nullptr);
+}
 
-void StopTaskbarTracking() {}
+WindowRole RoleOf(HWND window)
+{
+    if (window == Shell.StartMenuWindow)
+        return WindowRole::StartMenu;
+    if (window == Shell.TaskbarWindow)
+        return WindowRole::Taskbar;
+    if (window == Orb.OrbWindow)
+        return WindowRole::Orb;
+    return WindowRole::Other;
+}
+
+void SetOrbLayer(HWND insertAfter)
+{
+    SetWindowPos(Orb.OrbWindow, insertAfter, 0, 0, 0, 0, KeepPlaceAndSize | LeaveActivation);
+}
+
+// Gives the taskbar its own window procedure back.
+void UndoSubclassing()
+{
+    WinHook::SubClass(nullptr, nullptr, 0, 0, 0, 0);
+}
+
+void TakeOverTaskbar()
+{
+    Hooked = true;
+    HookedTaskbar = Shell.TaskbarWindow;
+    ShowWindow(Shell.StartButton, SW_HIDE);
+    WinHook::SubClass(Shell.TaskbarWindow, TaskbarCallback, 0, 0, 0, 1);
+    WinHook::UseSendMessage(1);
+    PositionOrb();
+    TopMostIfTaskBarIsVisible();
+}
+
+void LetTaskbarGo()
+{
+    UndoSubclassing();
+    Hooked = false;
+    HookedTaskbar = nullptr;
+}
+
+// Ends this process at once, as a log-off would. The process is named by its own pseudo
+// handle: looking it up through the orb's window could fail, and the product would then run
+// on with the taskbar given back but still counted as taken over.
+void TerminateSelf()
+{
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+}  // namespace
+
+POINT OrbCorner(const RECT& startButton)
+{
+    return {startButton.left + OrbOffsetX, startButton.top + OrbOffsetY};
+}
+
+bool OrbMustMove(const RECT& orb, POINT corner)
+{
+    return orb.left != corner.x || orb.top != corner.y;
+}
+
+bool TaskbarIsVertical(const RECT& monitor, const RECT& taskbar)
+{
+    return (taskbar.right == monitor.right && taskbar.left != monitor.left) ||
+           (taskbar.left == monitor.left && taskbar.right != monitor.right);
+}
+
+BandPlacement PlaceBands(bool vertical, const RECT& bandInTaskbar, int bandLeft)
+{
+    const LONG width = bandInTaskbar.right - bandInTaskbar.left;
+    const LONG height = bandInTaskbar.bottom - bandInTaskbar.top;
+    return {!vertical && bandInTaskbar.left != bandLeft, {bandLeft, 0, bandLeft + width, height}};
+}
+
+TopmostChoice ChooseTopmost(WindowRole foreground, bool foregroundAboveTaskbar)
+{
+    if (foreground == WindowRole::StartMenu || !foregroundAboveTaskbar)
+        return {OrbLayer::Topmost, false};
+    if (foreground == WindowRole::Taskbar || foreground == WindowRole::Orb)
+        return {OrbLayer::AsItIs, false};
+    return {OrbLayer::NotTopmost, true};
+}
+
+TaskbarStep NextTaskbarStep(bool hooked, HWND taskbar, bool taskbarExists, HWND hookedTaskbar)
+{
+    if (!hooked)
+        return TaskbarStep::LookForTaskbar;
+    if (!taskbar || !taskbarExists || taskbar != hookedTaskbar)
+        return TaskbarStep::LetTaskbarGo;
+    return TaskbarStep::KeepTaskbar;
+}
+
+bool FindShellWindows()
+{
+    // The empty name, not a null one: the taskbar has no title.
+    Shell.TaskbarWindow = FindTopLevel(TaskbarClass, L"");
+    Shell.StartMenuWindow = FindTopLevel(StartMenuClass, StartMenuName);
+    if (!Shell.StartMenuWindow)
+        Shell.StartMenuWindow = FindTopLevel(StartMenuClass, nullptr);
+    Shell.StartButton = FindTaskbarChild(StartButtonClass);
+    if (!Shell.StartButton)
+        Shell.StartButton = FindTopLevel(StartButtonClass, StartButtonName);
+    Shell.BandWindow = FindTaskbarChild(BandClass);
+    Shell.TaskbarMonitor = MonitorFromWindow(Shell.TaskbarWindow, MONITOR_DEFAULTTONULL);
+    return Shell.TaskbarWindow && Shell.StartButton;
+}
+
+void PositionOrb()
+{
+    RECT button{};
+    RECT orb{};
+    // Without the button's place there is nowhere to go.
+    if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb))
+        return;
+    const POINT corner = OrbCorner(button);
+    if (OrbMustMove(orb, corner))
+        SetWindowPos(Orb.OrbWindow, HWND_TOP, corner.x, corner.y, Orb.OrbSize.cx,
+                     Orb.OrbSize.cy, SWP_NOOWNERZORDER | LeaveActivation);
+}
+
+int ZOrderIndex(HWND window)
+{
+    int index = 0;
+    for (HWND above = GetTopWindow(nullptr); above && above != window;
+         above = GetWindow(above, GW_HWNDNEXT))
+        ++index;
+    return index;
+}
+
+bool IsAboveTaskbar(HWND window)
+{
+    return ZOrderIndex(Shell.TaskbarWindow) > ZOrderIndex(window);
+}
+
+void TopMostIfTaskBarIsVisible()
+{
+    const HWND foreground = GetForegroundWindow();
+    const TopmostChoice choice = ChooseTopmost(RoleOf(foreground), IsAboveTaskbar(foreground));
+    if (choice.Layer == OrbLayer::Topmost)
+        SetOrbLayer(HWND_TOPMOST);
+    else if (choice.Layer == OrbLayer::NotTopmost)
+        SetOrbLayer(HWND_NOTOPMOST);
+    // A window that covers the taskbar thus covers the orb as well.
+    if (choice.RaiseForeground)
+        SetWindowPos(foreground, HWND_TOP, 0, 0, 0, 0, KeepPlaceAndSize);
+}
+
+void ShiftTaskBands()
+{
+    RECT band{};
+    RECT taskbar{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    // Unsure of the layout, leave the shell's band area as it is.
+    if (!GetWindowRect(Shell.BandWindow, &band) ||
+        !GetWindowRect(Shell.TaskbarWindow, &taskbar) ||
+        !GetMonitorInfoA(Shell.TaskbarMonitor, &monitor))
+        return;
+    // A child moves in its parent's client coordinates, so its place is compared in them too:
+    // on a taskbar that does not begin at the screen's left edge a comparison in screen
+    // coordinates would never match, and the band area would be moved on every tick.
+    MapWindowPoints(nullptr, Shell.TaskbarWindow, reinterpret_cast<POINT*>(&band), 2);
+    const BandPlacement place =
+        PlaceBands(TaskbarIsVertical(monitor.rcMonitor, taskbar), band, Orb.BandLeft);
+    if (place.Move)
+        MoveWindow(Shell.BandWindow, place.Rect.left, place.Rect.top,
+                   place.Rect.right - place.Rect.left, place.Rect.bottom - place.Rect.top, TRUE);
+}
+
+void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!GetWindow(Shell.StartMenuWindow, GW_HWNDFIRST))
+        FindShellWindows();
+    if (IsWindowVisible(Shell.StartMenuWindow)) {
+        SetOrbLayer(HWND_TOPMOST);
+        if (!Orb.Pressed) {
+            Orb.Pressed = true;
+            ShowFrame(PressedFrame);
+        }
+    } else {
+        ShiftTaskBands();
+        if (Orb.Pressed) {
+            Orb.Pressed = false;
+            ShowFrame(RestFrame);
+        }
+    }
+    // Without the hook library the taskbar's moves go unheard; the tick looks for them.
+    if (Hooked && !WinHook::Loaded())
+        PositionOrb();
+}
+
+void CALLBACK SlowTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    const TaskbarStep step = NextTaskbarStep(Hooked, Shell.TaskbarWindow,
+                                             IsWindow(Shell.TaskbarWindow), HookedTaskbar);
+    if (step == TaskbarStep::LookForTaskbar) {
+        if (FindShellWindows())
+            TakeOverTaskbar();
+    } else if (step == TaskbarStep::LetTaskbarGo) {
+        LetTaskbarGo();
+    }
+}
+
+void __stdcall TaskbarCallback(UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_QUERYENDSESSION) {
+        // The Start button stays hidden: the session, and the taskbar with it, is ending.
+        UndoSubclassing();
+        TerminateSelf();
+    } else if (msg == WM_WINDOWPOSCHANGED) {
+        TopMostIfTaskBarIsVisible();
+        PositionOrb();
+    }
+}
+
+void StartTaskbarTracking()
+{
+    WinHook::Load();
+    PositionOrb();
+    TopMostIfTaskBarIsVisible();
+    ShowWindow(Shell.StartButton, SW_HIDE);
+    SetTimer(Orb.OrbWindow, FastTimerId, FastInterval, FastTick);
+    SetTimer(Orb.OrbWindow, SlowTimerId, SlowInterval, SlowTick);
+    SlowTick(Orb.OrbWindow, WM_TIMER, SlowTimerId, GetTickCount());
+}
+
+void StopTaskbarTracking()
+{
+    UndoSubclassing();
+    ShowWindow(Shell.StartButton, SW_SHOWNORMAL);
+}

@@ -1,6 +1,10 @@
 #pragma once
-// The shell's own windows that the orb works with, and the three points where the orb's life
-// meets the taskbar: before start-up, once the orb shows, and after its message loop.
+// How the orb takes the Start button's place and follows the taskbar: it finds the shell's
+// windows by their classes, hides the system's Start button and sits over its place, stays
+// above the taskbar unless a window covers the taskbar, shows its pressed frame while the
+// Start menu is open, makes room for itself in the taskbar's band area, and survives a
+// restart of the taskbar. StartHook.dll lets it hear the taskbar's messages as they happen;
+// two timers of the orb window do the rest.
 #include <windows.h>
 
 struct ShellWindows {
@@ -8,14 +12,68 @@ struct ShellWindows {
     HWND StartMenuWindow = nullptr;
     HWND StartButton = nullptr;
     HWND BandWindow = nullptr;
+    // The taskbar's monitor, or the orb's after a display change; null when off every monitor.
     HMONITOR TaskbarMonitor = nullptr;
 };
 
 extern ShellWindows Shell;
+// True while the orb has taken over a taskbar: its Start button hidden, the taskbar subclassed.
+extern bool Hooked;
+
+// Decisions on plain values.
+
+// The orb's top-left corner for a Start button with this window rectangle.
+POINT OrbCorner(const RECT& startButton);
+// True when an orb with this window rectangle is not at the corner.
+bool OrbMustMove(const RECT& orb, POINT corner);
+// True when the taskbar touches exactly one side edge of the monitor; one that spans the
+// monitor's width, at the top or the bottom, is not vertical.
+bool TaskbarIsVertical(const RECT& monitor, const RECT& taskbar);
+
+// Where the band area belongs, in the taskbar's client coordinates.
+struct BandPlacement {
+    bool Move;  // false: it stays where it is
+    RECT Rect;
+};
+// On a taskbar that is not vertical the band area keeps its size and begins bandLeft pixels
+// from the taskbar's left edge, at its top.
+BandPlacement PlaceBands(bool vertical, const RECT& bandInTaskbar, int bandLeft);
+
+enum class WindowRole { StartMenu, Taskbar, Orb, Other };
+enum class OrbLayer { Topmost, NotTopmost, AsItIs };
+struct TopmostChoice {
+    OrbLayer Layer;
+    bool RaiseForeground;  // put the foreground window on top of its group
+};
+// The orb stays above the taskbar and the Start menu, but below a foreground window that
+// covers the taskbar.
+TopmostChoice ChooseTopmost(WindowRole foreground, bool foregroundAboveTaskbar);
+
+enum class TaskbarStep { LookForTaskbar, KeepTaskbar, LetTaskbarGo };
+// The slow timer's step. A taskbar that is gone, or that the shell has replaced with another
+// since it was taken over, is let go; the next tick takes over the one there is then.
+TaskbarStep NextTaskbarStep(bool hooked, HWND taskbar, bool taskbarExists, HWND hookedTaskbar);
+
+// Against the live windows.
 
 // Looks up the shell's windows; true when the taskbar and its Start button are known.
 bool FindShellWindows();
+// Moves the orb over the Start button when it is not there already.
+void PositionOrb();
+// How many top-level windows lie above this one; their count when it is not among them.
+int ZOrderIndex(HWND window);
+bool IsAboveTaskbar(HWND window);
+// Applies the topmost rule to the orb for the current foreground window.
+void TopMostIfTaskBarIsVisible();
+// Moves the band area to make room for the orb when it is not in place.
+void ShiftTaskBands();
+void CALLBACK FastTick(HWND window, UINT message, UINT_PTR id, DWORD time);
+void CALLBACK SlowTick(HWND window, UINT message, UINT_PTR id, DWORD time);
+// Hears every message of the subclassed taskbar, on the orb's thread, while the taskbar's
+// thread waits.
+void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Puts the orb over the Start button and starts following the taskbar.
 void StartTaskbarTracking();
-// Gives the taskbar back its own Start button.
+// Gives the taskbar back its own procedure and its own Start button.
 void StopTaskbarTracking();

@@ -4,49 +4,21 @@ image strip.
 
 The product is laid out as the installer lays it out (C:\\Program Files\\Lumek\\ with
 Resources\\Flag.png) by copying the built files; orbprobe.exe looks at its windows from inside
-the prefix, and what the orb shows is read from the prefix's display.
+the prefix, and what the orb shows is read from the prefix's display. The orb sits on the
+Start button of tests/taskbar's stand-in shell, whose taskbar leaves the whole orb on the
+screen (Wine's own taskbar is too low for that).
 """
-import pathlib
 import re
-import shutil
-import subprocess
 import time
 import unittest
 
-from winelab import BIN, FIXTURES, INSTALL_DIR, RUN_KEY, Prefix
+from winelab import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRODUCT, REST, RUN_KEY, Prefix,
+                     StandInShell, choose_from_orb_menu, frame_on_screen, install_product,
+                     open_orb_menu, orbprobe)
 
-FLAG_PNG = pathlib.Path(__file__).resolve().parents[2] / "resources" / "Flag.png"
-PRODUCT = INSTALL_DIR + "Lumek.exe"
 QUOTED_PRODUCT = '"' + PRODUCT + '"'
-FRAME_WIDTH, FRAME_HEIGHT = 77, 88
-REST, HOVER, PRESSED = 0, 1, 2
 WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
-ORB_CENTRE = (38, 44)         # inside the orb's opaque disc, relative to its corner
 AWAY = (600, 400)             # a point of the desktop far from the orb
-
-
-def strip_frames():
-    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels."""
-    data = subprocess.run(["convert", str(FLAG_PNG), "-depth", "8", "rgba:-"],
-                          capture_output=True, check=True).stdout
-    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
-    size = FRAME_WIDTH * FRAME_HEIGHT
-    return [[(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
-             pixels[n * size:(n + 1) * size]] for n in range(3)]
-
-
-FRAMES = strip_frames()
-
-
-def nearest_frame(shown):
-    """The frame whose opaque pixels the screen matches best, and the mean difference there."""
-    scores = []
-    for frame in FRAMES:
-        opaque = [(s, f) for s, f in zip(shown, frame) if f[3] == 255]
-        total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
-        scores.append(total / (3 * len(opaque)))
-    best = min(range(3), key=scores.__getitem__)
-    return best, scores[best]
 
 
 def fields(line):
@@ -63,16 +35,13 @@ class ProductCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix = Prefix()
-        folder = cls.prefix.install_dir()
-        (folder / "Resources").mkdir(parents=True)
-        shutil.copy(BIN / "Lumek.exe", folder)
-        shutil.copy(BIN / "StartHook.dll", folder)
-        if cls.with_image:
-            shutil.copy(FLAG_PNG, folder / "Resources" / "Flag.png")
+        cls.prefix = Prefix(shell_taskbar=False)
+        install_product(cls.prefix, image=cls.with_image)
+        cls.shell = StandInShell(cls.prefix)
 
     @classmethod
     def tearDownClass(cls):
+        cls.shell.exit()
         cls.prefix.close()
 
     def setUp(self):
@@ -94,9 +63,7 @@ class ProductCase(unittest.TestCase):
         self.process = None
 
     def probe(self, *args):
-        result = self.prefix.run_wine(FIXTURES / "orbprobe.exe", *args)
-        self.assertEqual(result.returncode, 0, (args, result))
-        return result.stdout.decode("utf-8", "replace").replace("\r", "")
+        return orbprobe(self.prefix, *args)
 
     def start(self):
         self.process = self.prefix.start_wine(PRODUCT)
@@ -137,7 +104,7 @@ class RunningOrbTest(ProductCase):
         return rectangle(orb)
 
     def frame_on_screen(self, rect):
-        return nearest_frame(self.prefix.screen_rgb(rect[0], rect[1], FRAME_WIDTH, FRAME_HEIGHT))
+        return frame_on_screen(self.prefix, rect)
 
     def wait_for_frame(self, rect, expected):
         shown = self.prefix.wait_for(lambda: self.frame_on_screen(rect)[0] == expected and
@@ -146,9 +113,7 @@ class RunningOrbTest(ProductCase):
         self.assertLess(shown[1], 4.0, "the screen does not show the strip's pixels")
 
     def open_menu(self, rect):
-        self.prefix.xdotool("mousemove", rect[0] + ORB_CENTRE[0], rect[1] + ORB_CENTRE[1],
-                            "click", "3")
-        return rectangle(fields(self.probe("menu")))
+        return rectangle(fields(open_orb_menu(self.prefix, rect)))
 
     def menu_rows(self, menu):
         """For each of the menu's three rows: whether its text and a check mark show, told by
@@ -174,8 +139,7 @@ class RunningOrbTest(ProductCase):
         return rows[2][1]
 
     def choose(self, rect, downs):
-        self.open_menu(rect)
-        self.probe("keys", *["down"] * downs, "return")
+        choose_from_orb_menu(self.prefix, rect, downs)
 
     def test_windows_after_start(self):
         self.start_orb()

@@ -4,6 +4,10 @@ installer lays out a complete installation again afterwards.
 Under Wine the uninstaller cannot see running copies of the product (Wine's WMI has no
 ExecutablePath), so scenarios that need the files free end the product first, as a user
 would; one scenario keeps it running to show that files in use stay where they are.
+
+The desktops here have no taskbar of their own: once the product has hooked a taskbar, the
+hook library stays loaded in the taskbar's process until that process ends, and its file with
+it, which is a scenario of its own rather than a matter of timing in these.
 """
 import shutil
 import unittest
@@ -23,7 +27,7 @@ def layout(folder):
 
 class Uninstall(unittest.TestCase):
     def setUp(self):
-        self.prefix = Prefix()
+        self.prefix = Prefix(shell_taskbar=False)
         self.addCleanup(self.prefix.close)
         self.assertEqual(self.prefix.run_setup().returncode, 0)
         self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")))

@@ -199,6 +199,7 @@ class Prefix:
 FLAG_PNG = pathlib.Path(__file__).resolve().parents[2] / "resources" / "Flag.png"
 PRODUCT = INSTALL_DIR + "Lumek.exe"
 FRAME_WIDTH, FRAME_HEIGHT = 77, 88
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 REST, HOVER, PRESSED = 0, 1, 2
 ORB_CENTRE = (38, 44)  # inside the orb's opaque disc, relative to its corner
 
@@ -225,11 +226,13 @@ def strip_frames():
              pixels[n * size:(n + 1) * size]] for n in range(3)]
 
 
-def nearest_frame(shown):
-    """The frame whose opaque pixels the screen matches best, and the mean difference there."""
+def nearest_frame(shown, indexes=None):
+    """The frame whose opaque pixels the screen matches best, and the mean difference there;
+    indexes: where in the frame the shown pixels lie, when they are not the whole frame."""
     scores = []
     for frame in strip_frames():
-        opaque = [(s, f) for s, f in zip(shown, frame) if f[3] == 255]
+        part = frame if indexes is None else [frame[i] for i in indexes]
+        opaque = [(s, f) for s, f in zip(shown, part) if f[3] == 255]
         total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
         scores.append(total / (3 * len(opaque)))
     best = min(range(3), key=scores.__getitem__)
@@ -237,8 +240,15 @@ def nearest_frame(shown):
 
 
 def frame_on_screen(prefix, corner):
-    """Which orb frame the screen shows with its top-left corner there, and how closely."""
-    return nearest_frame(prefix.screen_rgb(corner[0], corner[1], FRAME_WIDTH, FRAME_HEIGHT))
+    """Which orb frame the screen shows with its top-left corner there, and how closely; only
+    the part of the orb that lies on the screen counts."""
+    left, top = max(corner[0], 0), max(corner[1], 0)
+    right = min(corner[0] + FRAME_WIDTH, SCREEN_WIDTH)
+    bottom = min(corner[1] + FRAME_HEIGHT, SCREEN_HEIGHT)
+    shown = prefix.screen_rgb(left, top, right - left, bottom - top)
+    indexes = [y * FRAME_WIDTH + x for y in range(top - corner[1], bottom - corner[1])
+               for x in range(left - corner[0], right - corner[0])]
+    return nearest_frame(shown, indexes)
 
 
 def wait_for_frame(prefix, corner, expected, timeout=5.0):
@@ -285,6 +295,16 @@ SHELL_LAYOUTS = {
 }
 
 
+def taskbar_state(prefix):
+    """What the stand-in shell says of itself (shell; while one runs also pid, subclassed,
+    tasklist, endsession), of the taskbar the product finds, the stand-in's or Wine's (taskbar,
+    button, button_visible, band, menu_visible), of the orb (orb, orb_topmost) and the
+    foreground window's class; rectangles as "left,top,right,bottom" or "none"."""
+    result = prefix.run_wine(FIXTURES / "standin_shell.exe", "state")
+    assert result.returncode == 0, result
+    return dict(field.split("=", 1) for field in result.stdout.decode("utf-8", "replace").split())
+
+
 class StandInShell:
     """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
     a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
@@ -307,12 +327,47 @@ class StandInShell:
         return result.stdout.decode("utf-8", "replace").strip()
 
     def state(self):
-        """The shell's windows and the orb: shell, taskbar, button, button_visible, band,
-        menu_visible, subclassed, tasklist, endsession, orb, orb_topmost, foreground."""
-        return dict(field.split("=", 1) for field in self.run("state").split())
+        return taskbar_state(self.prefix)
 
     def exit(self):
         """Asks the stand-in to end and waits until its process has."""
         self.run("exit")
         self.process.wait(timeout=30)
+
+
+def save_orb_screenshots(prefix, folder, timeout=30):
+    """With the product started in the prefix, waits until the orb sits on the Start button of
+    the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
+    (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
+    (pressed.png; a stand-in shows one for the moment). Returns the three paths."""
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+
+    def orb_on_button():
+        state = taskbar_state(prefix)
+        if "none" in (state["orb"], state["button"]):
+            return None
+        orb, button = rect_of(state["orb"]), rect_of(state["button"])
+        return orb[:2] == (button[0] + 8, button[1] - 7) and orb
+
+    orb = prefix.wait_for(orb_on_button, timeout=timeout)
+    assert orb, f"the orb is not on the Start button: {taskbar_state(prefix)}"
+    corner = orb[:2]
+    shots = {name: folder / f"{name}.png" for name in ("rest", "hover", "pressed")}
+    prefix.xdotool("mousemove", 1000, 10)
+    assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
+    prefix.screenshot(shots["rest"])
+    # The orb's middle may lie below the screen's edge on a low taskbar: point at its
+    # visible part.
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0],
+                   min(corner[1] + ORB_CENTRE[1], SCREEN_HEIGHT - 4))
+    assert wait_for_frame(prefix, corner, HOVER), "the orb does not show its hover frame"
+    prefix.screenshot(shots["hover"])
+    start_menu = StandInShell(prefix, dock=None)
+    try:
+        assert wait_for_frame(prefix, corner, PRESSED), "the orb does not show its pressed frame"
+        prefix.screenshot(shots["pressed"])
+    finally:
+        start_menu.exit()
+    return shots
 

@@ -1,0 +1,379 @@
+// The taskbar tracking: its decisions by tables, and its window work against real windows of
+// this process that play the shell's. The test's taskbars are topmost, as a real one is, so
+// they are found before Wine's own, which is not.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "LumekMain.h"
+#include "ShellTaskBar.h"
+#include "UniqueHandle.h"
+
+std::ostream& operator<<(std::ostream& out, const RECT& r)
+{
+    return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(OrbPlace, CornerIsRightOfAndAboveTheStartButtons)
+{
+    const struct {
+        RECT button;
+        POINT corner;
+    } cases[] = {
+        {{0, 1000, 54, 1030}, {8, 993}},
+        {{0, 738, 58, 768}, {8, 731}},
+        {{0, 0, 60, 40}, {8, -7}},
+        {{1900, 20, 1960, 60}, {1908, 13}},
+        {{-1280, 400, -1220, 430}, {-1272, 393}},  // a monitor left of the primary one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button);
+        const POINT corner = OrbCorner(c.button);
+        EXPECT_EQ(corner.x, c.corner.x);
+        EXPECT_EQ(corner.y, c.corner.y);
+    }
+}
+
+TEST(OrbPlace, MovesOnlyWhenItsCornerIsWrong)
+{
+    const POINT corner{8, 993};
+    const struct {
+        RECT orb;
+        bool move;
+    } cases[] = {
+        {{8, 993, 85, 1081}, false},
+        {{8, 993, 600, 1200}, false},  // only the corner counts
+        {{9, 993, 86, 1081}, true},
+        {{8, 992, 85, 1080}, true},
+        {{0, 0, 640, 480}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orb " << c.orb);
+        EXPECT_EQ(OrbMustMove(c.orb, corner), c.move);
+    }
+}
+
+const RECT Primary{0, 0, 1024, 768};
+const RECT RightOfPrimary{1024, 0, 2304, 1024};
+
+TEST(TaskbarLayout, VerticalWhenItTouchesExactlyOneSideEdge)
+{
+    const struct {
+        const char* name;
+        RECT monitor;
+        RECT taskbar;
+        bool vertical;
+    } cases[] = {
+        {"bottom", Primary, {0, 738, 1024, 768}, false},
+        {"top", Primary, {0, 0, 1024, 30}, false},
+        {"left", Primary, {0, 0, 60, 768}, true},
+        {"right", Primary, {964, 0, 1024, 768}, true},
+        {"touching no side", Primary, {100, 738, 900, 768}, false},
+        {"bottom of a second monitor", RightOfPrimary, {1024, 994, 2304, 1024}, false},
+        {"left of a second monitor", RightOfPrimary, {1024, 0, 1084, 1024}, true},
+        {"right of a second monitor", RightOfPrimary, {2244, 0, 2304, 1024}, true},
+        {"on the primary, measured against the second", RightOfPrimary, {0, 738, 1024, 768},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TaskbarIsVertical(c.monitor, c.taskbar), c.vertical);
+    }
+}
+
+TEST(TaskbarLayout, BandAreaMovesToBandLeftOnlyOnAHorizontalTaskbar)
+{
+    const int bandLeft = 93;
+    const struct {
+        const char* name;
+        bool vertical;
+        RECT band;  // in the taskbar
+        bool move;
+        RECT to;
+    } cases[] = {
+        {"next to the Start button", false, {60, 0, 600, 30}, true, {93, 0, 633, 30}},
+        {"already in place", false, {93, 0, 633, 30}, false, {}},
+        {"lower down and right of its place", false, {120, 2, 500, 28}, true, {93, 0, 473, 26}},
+        {"left of its place", false, {0, 0, 400, 30}, true, {93, 0, 493, 30}},
+        {"on a vertical taskbar", true, {0, 60, 60, 700}, false, {}},
+        {"on a vertical taskbar, even where it would go", true, {93, 0, 153, 600}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BandPlacement place = PlaceBands(c.vertical, c.band, bandLeft);
+        EXPECT_EQ(place.Move, c.move);
+        if (c.move) {
+            EXPECT_TRUE(SameRect(place.Rect, c.to)) << place.Rect;
+        }
+    }
+}
+
+const char* RoleName(WindowRole role)
+{
+    switch (role) {
+    case WindowRole::StartMenu:
+        return "start menu";
+    case WindowRole::Taskbar:
+        return "taskbar";
+    case WindowRole::Orb:
+        return "orb";
+    case WindowRole::Other:
+        return "other";
+    }
+    return "?";
+}
+
+TEST(TopmostRule, OrbStaysAboveTheTaskbarUnlessAWindowCoversIt)
+{
+    const struct {
+        WindowRole foreground;
+        bool aboveTaskbar;
+        OrbLayer layer;
+        bool raise;
+    } cases[] = {
+        {WindowRole::StartMenu, true, OrbLayer::Topmost, false},
+        {WindowRole::StartMenu, false, OrbLayer::Topmost, false},
+        {WindowRole::Taskbar, false, OrbLayer::Topmost, false},
+        {WindowRole::Taskbar, true, OrbLayer::AsItIs, false},
+        {WindowRole::Orb, true, OrbLayer::AsItIs, false},
+        {WindowRole::Orb, false, OrbLayer::Topmost, false},
+        {WindowRole::Other, false, OrbLayer::Topmost, false},
+        // A window over the taskbar (a full-screen one) covers the orb as well.
+        {WindowRole::Other, true, OrbLayer::NotTopmost, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << RoleName(c.foreground) << " above=" << c.aboveTaskbar);
+        const TopmostChoice choice = ChooseTopmost(c.foreground, c.aboveTaskbar);
+        EXPECT_EQ(choice.Layer, c.layer);
+        EXPECT_EQ(choice.RaiseForeground, c.raise);
+    }
+}
+
+TEST(SlowTickStep, TakesOverATaskbarAndLetsItGoWhenItIsGoneOrReplaced)
+{
+    const HWND first = reinterpret_cast<HWND>(0x1234);
+    const HWND second = reinterpret_cast<HWND>(0x5678);
+    const struct {
+        const char* name;
+        bool hooked;
+        HWND taskbar;
+        bool exists;
+        TaskbarStep step;
+    } cases[] = {
+        {"not taken over, taskbar known", false, first, true, TaskbarStep::LookForTaskbar},
+        {"not taken over, none known", false, nullptr, false, TaskbarStep::LookForTaskbar},
+        {"taken over and still there", true, first, true, TaskbarStep::KeepTaskbar},
+        {"taken over, now gone", true, first, false, TaskbarStep::LetTaskbarGo},
+        {"taken over, none found since", true, nullptr, false, TaskbarStep::LetTaskbarGo},
+        {"taken over, another found since", true, second, true, TaskbarStep::LetTaskbarGo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NextTaskbarStep(c.hooked, c.taskbar, c.exists, first), c.step);
+    }
+}
+
+// Real windows of this process in the shell's places, and a plain window as the orb.
+
+const char CountingClass[] = "LumekTaskbarTestWindow";
+const char BandClass[] = "ReBarWindow32";
+// Every placement asked of a window of these classes, whether it changes anything or not.
+int Placements = 0;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_WINDOWPOSCHANGING)
+        ++Placements;
+    return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+void RegisterTestClasses()
+{
+    for (const char* name : {CountingClass, BandClass, "Shell_TrayWnd", "DV2ControlHost"}) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = CountingProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = name;
+        RegisterClassA(&windowClass);
+    }
+}
+
+UniqueWindow Create(const char* className, const char* name, DWORD style, const RECT& r,
+                    HWND parent = nullptr, DWORD exStyle = 0)
+{
+    return UniqueWindow(CreateWindowExA(exStyle, className, name, style, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, parent, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr));
+}
+
+RECT WindowRectOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+RECT RectInParent(HWND window)
+{
+    RECT rect = WindowRectOf(window);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A child goes with its parent.
+HWND CreateChild(const char* className, const char* name, const RECT& r, HWND parent)
+{
+    return Create(className, name, WS_CHILD | WS_VISIBLE, r, parent).Release();
+}
+
+struct TestTaskbar {
+    UniqueWindow Taskbar;
+    HWND Button = nullptr;
+    HWND Band = nullptr;
+};
+
+TestTaskbar CreateTaskbar(const RECT& taskbar, const RECT& button, const RECT& band)
+{
+    TestTaskbar made;
+    made.Taskbar =
+        Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, taskbar, nullptr, WS_EX_TOPMOST);
+    made.Button = CreateChild("Button", "Start", button, made.Taskbar.Get());
+    made.Band = CreateChild(BandClass, "", band, made.Taskbar.Get());
+    return made;
+}
+
+class ShellWindowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        orb_ = Create(CountingClass, "orb", WS_POPUP | WS_VISIBLE, {0, 0, 640, 480});
+        Orb.OrbWindow = orb_.Get();
+        Orb.OrbSize = {77, 88};
+        Orb.BandLeft = 93;
+        Shell = ShellWindows();
+        Placements = 0;
+    }
+
+    void TearDown() override
+    {
+        Orb.OrbWindow = nullptr;
+        Shell = ShellWindows();
+    }
+
+    UniqueWindow orb_;
+};
+
+TEST_F(ShellWindowsTest, FindsTheTaskbarItsChildrenAndTheStartMenuByClass)
+{
+    const TestTaskbar shell = CreateTaskbar({0, 640, 1024, 768}, {0, 20, 60, 60}, {60, 0, 600, 40});
+    const UniqueWindow menu = Create("DV2ControlHost", "Start Menu", WS_POPUP, {0, 0, 10, 10});
+    const UniqueWindow otherMenu = Create("DV2ControlHost", "Other", WS_POPUP, {0, 0, 10, 10});
+
+    EXPECT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.TaskbarWindow, shell.Taskbar.Get());
+    EXPECT_EQ(Shell.StartButton, shell.Button);
+    EXPECT_EQ(Shell.BandWindow, shell.Band);
+    EXPECT_EQ(Shell.StartMenuWindow, menu.Get()) << "the one named \"Start Menu\" comes first";
+    EXPECT_EQ(Shell.TaskbarMonitor, MonitorFromWindow(shell.Taskbar.Get(), MONITOR_DEFAULTTONULL));
+    EXPECT_NE(Shell.TaskbarMonitor, nullptr);
+}
+
+TEST_F(ShellWindowsTest, FallsBackToAnyStartMenuAndToATopLevelStartButton)
+{
+    const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
+                                        {0, 640, 1024, 768}, nullptr, WS_EX_TOPMOST);
+    const UniqueWindow menu = Create("DV2ControlHost", "", WS_POPUP, {0, 0, 10, 10});
+    // The orb's own hidden owner is a top-level "BUTTON" too; only one named "Start" counts.
+    const UniqueWindow owner = Create("BUTTON", "LUMEK40615392", WS_POPUP, {0, 0, 0, 0});
+
+    EXPECT_FALSE(FindShellWindows()) << "no Start button yet";
+    EXPECT_EQ(Shell.StartButton, nullptr);
+    EXPECT_EQ(Shell.BandWindow, nullptr);
+    EXPECT_EQ(Shell.StartMenuWindow, menu.Get());
+
+    const UniqueWindow start = Create("Button", "Start", WS_POPUP, {0, 0, 50, 20});
+    EXPECT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.TaskbarWindow, taskbar.Get());
+    EXPECT_EQ(Shell.StartButton, start.Get());
+}
+
+TEST_F(ShellWindowsTest, ZOrderIndexCountsTheWindowsAbove)
+{
+    const UniqueWindow low = Create(CountingClass, "low", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    const UniqueWindow middle =
+        Create(CountingClass, "middle", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    const UniqueWindow high = Create(CountingClass, "high", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    SetWindowPos(high.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(middle.Get(), high.Get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(low.Get(), middle.Get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    EXPECT_EQ(ZOrderIndex(GetTopWindow(nullptr)), 0);
+    EXPECT_EQ(ZOrderIndex(middle.Get()), ZOrderIndex(high.Get()) + 1);
+    EXPECT_EQ(ZOrderIndex(low.Get()), ZOrderIndex(high.Get()) + 2);
+    int topLevel = 0;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        ++topLevel;
+    EXPECT_EQ(ZOrderIndex(nullptr), topLevel) << "a window not among them";
+
+    Shell.TaskbarWindow = middle.Get();
+    EXPECT_TRUE(IsAboveTaskbar(high.Get()));
+    EXPECT_FALSE(IsAboveTaskbar(middle.Get()));
+    EXPECT_FALSE(IsAboveTaskbar(low.Get()));
+}
+
+TEST_F(ShellWindowsTest, OrbGoesOverTheStartButtonAndStaysPutOnceThere)
+{
+    const TestTaskbar shell = CreateTaskbar({0, 640, 1024, 768}, {0, 20, 60, 60}, {60, 0, 600, 40});
+    Shell.StartButton = shell.Button;
+    PositionOrb();
+    const RECT expected{8, 653, 85, 741};
+    EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), expected)) << WindowRectOf(Orb.OrbWindow);
+
+    const int placements = Placements;
+    PositionOrb();
+    EXPECT_EQ(Placements, placements) << "moved although it was in place";
+
+    // Without a Start button the orb stays where it is.
+    Shell.StartButton = nullptr;
+    PositionOrb();
+    EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), expected)) << WindowRectOf(Orb.OrbWindow);
+}
+
+TEST_F(ShellWindowsTest, BandAreaMakesRoomOnHorizontalTaskbarsOnly)
+{
+    const struct {
+        const char* name;
+        RECT taskbar;
+        RECT band;
+        RECT expected;
+    } cases[] = {
+        {"bottom", {0, 640, 1024, 768}, {60, 0, 600, 40}, {93, 0, 633, 40}},
+        {"top", {0, 0, 1024, 128}, {60, 4, 600, 44}, {93, 0, 633, 40}},
+        {"left", {0, 0, 128, 768}, {0, 100, 128, 600}, {0, 100, 128, 600}},
+        {"right", {896, 0, 1024, 768}, {0, 100, 128, 600}, {0, 100, 128, 600}},
+        {"not starting at the screen's edge", {200, 640, 800, 768}, {60, 0, 400, 40},
+         {93, 0, 433, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestTaskbar shell = CreateTaskbar(c.taskbar, {0, 20, 60, 60}, c.band);
+        ASSERT_TRUE(FindShellWindows());
+        ASSERT_EQ(Shell.BandWindow, shell.Band);
+        Placements = 0;
+        ShiftTaskBands();
+        EXPECT_TRUE(SameRect(RectInParent(shell.Band), c.expected)) << RectInParent(shell.Band);
+        const int changes = Placements;
+        ShiftTaskBands();
+        EXPECT_EQ(Placements, changes) << "moved again although it was in place";
+    }
+}
+
+}  // namespace
