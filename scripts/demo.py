@@ -1,12 +1,16 @@
 """The main job's body: install into a fresh prefix and print what is there."""
 import os
 import pathlib
+import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from winelab import INSTALL_DIR, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, Prefix  # noqa: E402
+from winelab import (INSTALL_DIR, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, Prefix,  # noqa: E402
+                     save_orb_screenshots)
 
-SCREENSHOT = pathlib.Path(os.environ["LUMEK_BUILD_DIR"]) / "demo.png"
+BUILD = pathlib.Path(os.environ["LUMEK_BUILD_DIR"])
+SCREENSHOT = BUILD / "demo.png"
 
 
 def show_install_dir(prefix):
@@ -36,6 +40,16 @@ def show_registry(prefix):
             print(f"  {fields[0]:<16} {fields[2]}")
 
 
+def close_up(shots):
+    """The taskbar's left end in the three shots, side by side, enlarged three times."""
+    path = BUILD / "demo-orb.png"
+    crops = [["(", str(shots[name]), "-crop", "130x44+0+724", "+repage", ")"]
+             for name in ("rest", "hover", "pressed")]
+    subprocess.run(["convert", *sum(crops, []), "-bordercolor", "white", "-border", "4",
+                    "+append", "-scale", "300%", str(path)], check=True)
+    return path
+
+
 def show_state(prefix, heading):
     print(f"== {heading}")
     show_install_dir(prefix)
@@ -55,8 +69,11 @@ def main():
         prefix.wait_for(lambda: prefix.processes("Lumek.exe"))
         show_state(prefix, "After the install")
 
-        prefix.screenshot(SCREENSHOT)
-        print(f"Screenshot of the desktop: {SCREENSHOT}\n")
+        shots = save_orb_screenshots(prefix, BUILD / "demo")
+        shutil.copy(shots["rest"], SCREENSHOT)
+        print(f"The orb on the Start button: {SCREENSHOT}")
+        print("Its hover and pressed frames:", shots["hover"], shots["pressed"])
+        print(f"The three side by side, enlarged: {close_up(shots)}\n")
 
         # The product holds its files while it runs, and Wine's WMI cannot show the
         # uninstaller that it runs: end it first, as the user would.
