@@ -201,7 +201,7 @@ PRODUCT = INSTALL_DIR + "Lumek.exe"
 FRAME_WIDTH, FRAME_HEIGHT = 77, 88
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 REST, HOVER, PRESSED = 0, 1, 2
-ORB_CENTRE = (38, 44)  # inside the orb's opaque disc, relative to its corner
+ORB_CENTRE = (38, 27)  # the middle of the orb's opaque disc, relative to its corner
 
 
 def install_product(prefix, image=True, hook_library=True):
