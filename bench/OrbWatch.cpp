@@ -1,0 +1,105 @@
+// Times an installer from inside the prefix, and closes the product between runs.
+//   OrbWatch launch INSTALLER WIDTH HEIGHT
+//       waits for the shell's taskbar, starts the installer and prints two figures in
+//       microseconds from its start: until the installer ended, and until the product's orb
+//       was on screen (visible, drawn at the size of one frame, WIDTH x HEIGHT)
+//   OrbWatch close
+//       waits for an orb, asks every orb to close and waits until none is left
+// Exits with 1 when what it waits for does not come within a minute.
+#include "BenchSupport.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+const DWORD WaitLimitMs = 60000;
+// Fine enough for figures of a tenth of a second and more, light enough not to slow the
+// programs being timed.
+const DWORD PollMs = 2;
+// A user starts an installer on a desktop that has finished starting; Wine's goes on loading
+// for a moment after its taskbar appears.
+const DWORD DesktopSettleMs = 1000;
+
+const char OrbClass[] = "LUMEK_WIN";
+
+template <typename Condition>
+bool WaitUntil(Condition done)
+{
+    const ULONGLONG deadline = GetTickCount64() + WaitLimitMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(PollMs);
+    }
+    return true;
+}
+
+// The orb window starts at 640 x 480; it takes the size of one frame with its first picture.
+bool OrbOnScreen(int width, int height)
+{
+    const HWND orb = FindWindowA(OrbClass, nullptr);
+    RECT rect;
+    return orb && IsWindowVisible(orb) && GetWindowRect(orb, &rect)
+        && rect.right - rect.left == width && rect.bottom - rect.top == height;
+}
+
+int Launch(const wchar_t* installer, int width, int height)
+{
+    // The product places its orb on the taskbar: the shell must be up before the clock starts.
+    // Asking for the desktop window starts Wine's desktop, with its taskbar, when none runs.
+    GetDesktopWindow();
+    if (!WaitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }))
+        return Fail("no taskbar");
+    Sleep(DesktopSettleMs);
+    const LONGLONG start = Ticks();
+    const UniqueKernelObject process = StartProgram(installer);
+    if (!process)
+        return Fail("the installer did not start");
+    LONGLONG ended = 0;
+    LONGLONG shown = 0;
+    const bool seen = WaitUntil([&] {
+        if (!ended && WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
+            ended = Ticks();
+        if (!shown && OrbOnScreen(width, height))
+            shown = Ticks();
+        return ended && shown;
+    });
+    if (!seen)
+        return Fail(ended ? "no orb on screen" : "the installer did not end");
+    std::printf("%lld %lld\n", Microseconds(ended - start), Microseconds(shown - start));
+    return 0;
+}
+
+BOOL CALLBACK AskToClose(HWND window, LPARAM)
+{
+    char className[sizeof OrbClass + 1] = "";
+    if (GetClassNameA(window, className, sizeof className) && std::strcmp(className, OrbClass) == 0)
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+int CloseOrbs()
+{
+    if (!WaitUntil([] { return FindWindowA(OrbClass, nullptr) != nullptr; }))
+        return Fail("no orb to close");
+    EnumWindows(AskToClose, 0);
+    if (!WaitUntil([] { return FindWindowA(OrbClass, nullptr) == nullptr; }))
+        return Fail("the orb did not close");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc == 5 && std::wcscmp(argv[1], L"launch") == 0)
+        return Launch(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (argc == 2 && std::wcscmp(argv[1], L"close") == 0)
+        return CloseOrbs();
+    return Fail("usage: OrbWatch launch INSTALLER WIDTH HEIGHT | OrbWatch close");
+}
