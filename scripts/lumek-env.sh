@@ -31,10 +31,10 @@ lumek_build() {
   cmake --build "$LUMEK_BUILD_DIR" -j "$(nproc)"
 }
 
-# A display for Wine: the Xvfb of the caller when DISPLAY is set, else a new one on a free
-# number, ended when the calling script exits.
+# A display of our own for Wine: a new Xvfb on a free number, ended when the calling script
+# exits. A DISPLAY inherited from the caller is not used: the tests read its pixels and move
+# its pointer.
 lumek_start_display() {
-  [ -n "${DISPLAY:-}" ] && return 0
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
