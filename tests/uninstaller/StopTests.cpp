@@ -70,7 +70,10 @@ private:
     void Run()
     {
         while (!stop_) {
-            if (HWND box = FindWindowW(L"#32770", L"Lumek detected")) {
+            // The box is found by its caption while it is still being built: it is read and
+            // closed only once it shows, as a user sees it.
+            HWND box = FindWindowW(L"#32770", L"Lumek detected");
+            if (box && IsWindowVisible(box)) {
                 wchar_t text[128] = {};
                 GetDlgItemTextW(box, 0xFFFF, text, 128);
                 texts_.push_back(text);
