@@ -3,13 +3,12 @@
 #include <shlwapi.h>
 
 #include "ModulePath.h"
+#include "ProductKeys.h"
 #include "Support.h"
 #include "Text.h"
 
 namespace {
 
-const wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
-const wchar_t AutostartValueName[] = L"Lumek";
 const wchar_t StartItemText[] = L"&Start With Windows";
 const wchar_t AboutCaption[] = L"About";
 const wchar_t Credits[] =
@@ -68,17 +67,17 @@ bool StartsThisCopy(const RegValue& value, const std::wstring& exePath)
 
 bool StartsWithWindows()
 {
-    return StartsThisCopy(RegReadValue(HKEY_CURRENT_USER, RunKey, AutostartValueName),
+    return StartsThisCopy(RegReadValue(HKEY_CURRENT_USER, AutostartKey, AutostartValueName),
                           OwnExePath());
 }
 
 void SetStartWithWindows(bool enable)
 {
     if (enable)
-        RegWriteString(HKEY_CURRENT_USER, RunKey, AutostartValueName,
+        RegWriteString(HKEY_CURRENT_USER, AutostartKey, AutostartValueName,
                        AutostartCommand(OwnExePath()));
     else
-        SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(RunKey).c_str(),
+        SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(AutostartKey).c_str(),
                        ToAnsi(AutostartValueName).c_str());
 }
 

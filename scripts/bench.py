@@ -25,14 +25,12 @@ BENCH = pathlib.Path(os.environ["LUMEK_BENCH_DIR"])
 RUNS = int(os.environ.get("LUMEK_BENCH_RUNS", "5"))
 STARTED = float(os.environ.get("LUMEK_BENCH_STARTED", time.time()))
 RESULTS = ROOT / "bench" / "results.md"
-FLAG_PNG = ROOT / "resources" / "Flag.png"
 
 CAPS = [("Lumek.exe", 69_632), ("StartHook.dll", 7_221), ("KillMe.exe", 24_576),
         ("LumekSetup.exe", 160 * 1024)]
 LARGE_PAYLOADS_MIB = [int(size) for size in (BENCH / "large-payloads.txt").read_text().split()]
 REST_SECONDS = 60
 TASKBAR_MESSAGES = 5000
-SETUP_FOLDER = r"C:\users\Public\Downloads"
 INSTALLED_FLAG = "Resources/Flag.png"
 UNINSTALL_VALUES = ["DisplayIcon", "DisplayName", "UninstallString", "UninstallPath", "Publisher",
                     "InstallLocation"]
@@ -84,7 +82,7 @@ def median_of(measure):
 
 def orb_size():
     """The size of one frame of the carried image strip: the orb's size on screen."""
-    width, height = struct.unpack(">II", FLAG_PNG.read_bytes()[16:24])
+    width, height = struct.unpack(">II", winelab.FLAG_PNG.read_bytes()[16:24])
     return width, round(height / 3)
 
 
@@ -170,7 +168,7 @@ def sizes(table):
 def fresh_install(installer):
     width, height = orb_size()
     with winelab.Prefix() as prefix:
-        path = copy_into(prefix, installer, SETUP_FOLDER)
+        path = copy_into(prefix, installer, winelab.SETUP_FOLDER)
         ended, shown = wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", path, width, height)
         return ended, shown, installation(prefix)
 
@@ -193,7 +191,7 @@ def fresh_installs(table):
 # 3. Update and refill runs on an installation, against a fresh install in the same prefix.
 def reinstall_runs(table):
     with winelab.Prefix() as prefix:
-        setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", SETUP_FOLDER)
+        setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)
         flag = prefix.install_dir() / INSTALLED_FLAG
 
         def fresh():
@@ -236,7 +234,7 @@ def resident_bytes(pid):
 def start_at_rest(prefix):
     """Installs and starts the product, starts the minimal program; their Linux process ids."""
     width, height = orb_size()
-    setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", SETUP_FOLDER)
+    setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)
     wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", setup, width, height)
     prefix.start_wine(copy_into(prefix, BENCH / "MinimalWindow.exe", r"C:\bench"))
     if not prefix.wait_for(lambda: prefix.process_ids("MinimalWindow.exe"), timeout=30):
@@ -282,7 +280,7 @@ def taskbar_forwarding(table):
         folder = r"C:\bench\Lumek"
         product = copy_into(prefix, winelab.BIN / "Lumek.exe", folder)
         copy_into(prefix, winelab.BIN / "StartHook.dll", folder)
-        copy_into(prefix, FLAG_PNG, folder + r"\Resources")
+        copy_into(prefix, winelab.FLAG_PNG, folder + r"\Resources")
         rounds = median_of(lambda: wine_figures(
             prefix, BENCH / "TaskbarStandIn.exe", TASKBAR_MESSAGES, product))
     plain, forwarded, to_other_process = (total / TASKBAR_MESSAGES for total in rounds)
@@ -297,11 +295,11 @@ def taskbar_forwarding(table):
 # 6. Extraction of large payloads: a refill run that writes only the image, grown to each
 # size, side by side with the carried image.
 def extraction(table):
-    small_mib = FLAG_PNG.stat().st_size / MIB
+    small_mib = winelab.FLAG_PNG.stat().st_size / MIB
     sizes_mib = [small_mib] + LARGE_PAYLOADS_MIB
     with winelab.Prefix() as prefix:
-        setups = [copy_into(prefix, winelab.BIN / "LumekSetup.exe", SETUP_FOLDER)]
-        setups += [copy_into(prefix, BENCH / f"LumekSetupLarge{mib}.exe", SETUP_FOLDER)
+        setups = [copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)]
+        setups += [copy_into(prefix, BENCH / f"LumekSetupLarge{mib}.exe", winelab.SETUP_FOLDER)
                    for mib in LARGE_PAYLOADS_MIB]
         timed_run(prefix, setups[0])
         close_product(prefix)
@@ -319,7 +317,7 @@ def extraction(table):
     # out; what the extraction needs besides must stay flat.
     beyond = [memory - mib * MIB for mib, memory in zip(sizes_mib, memories)]
     slope, intercept = straight_line(sizes_mib, times)
-    small = f"{FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
+    small = f"{winelab.FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
     for mib, elapsed, memory, extra in list(zip(sizes_mib, times, memories, beyond))[1:]:
         fitted = intercept + slope * mib
         table.add(6, f"Refill with a {mib} MiB image: time", milliseconds(elapsed),

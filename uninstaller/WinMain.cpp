@@ -2,6 +2,7 @@
 // Every step that fails is skipped and the next one runs; nothing is read from the registry
 // about where the product lives.
 #include "ModulePath.h"
+#include "ProductKeys.h"
 #include "Support.h"
 #include "Text.h"
 
@@ -11,10 +12,6 @@
 
 namespace {
 
-const wchar_t ProductName[] = L"Lumek";
-const wchar_t RunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
-const wchar_t UninstallKeyBase[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 void RunUninstall()
 {
     const std::wstring uninstallDir = OwnDirectory();
@@ -22,11 +19,11 @@ void RunUninstall()
     StopRunningCopies(WmiProcessList(), ownExePath, StandardPassPacing, &AskToShutDownLumek);
     DeleteFolderTree(uninstallDir + L"\\Resources");
     RemoveDirectoryW((uninstallDir + L"\\Resources").c_str());
-    DeleteFileW((uninstallDir + L"\\" + ProductName + L".exe").c_str());
+    DeleteFileW((uninstallDir + L"\\Lumek.exe").c_str());
     DeleteFileW((uninstallDir + L"\\StartHook.dll").c_str());
-    SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(RunKey).c_str(), ToAnsi(ProductName).c_str());
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE,
-                 ToAnsi(std::wstring(UninstallKeyBase) + ProductName + L"\\").c_str());
+    SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(AutostartKey).c_str(),
+                   ToAnsi(AutostartValueName).c_str());
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, ToAnsi(std::wstring(UninstallKey) + L"\\").c_str());
     // Fails while the uninstaller runs, as Windows keeps a running program's file.
     DeleteFileW(ownExePath.c_str());
 }

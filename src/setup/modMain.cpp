@@ -4,6 +4,7 @@
 #include "Guard.h"
 #include "ModulePath.h"
 #include "Payload.h"
+#include "ProductKeys.h"
 #include "UniqueHandle.h"
 #include "WinReg.h"
 #include "modFile.h"
@@ -15,7 +16,6 @@ const wchar_t ResourcesDir[] = L"Resources\\";
 
 namespace {
 
-const wchar_t UninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumek";
 
 std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& separator)
 {

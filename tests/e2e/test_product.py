@@ -12,11 +12,10 @@ import re
 import time
 import unittest
 
-from winelab import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRODUCT, REST, RUN_KEY, Prefix,
-                     StandInShell, choose_from_orb_menu, frame_on_screen, install_product,
-                     open_orb_menu, orbprobe)
+from winelab import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRODUCT, QUOTED_PRODUCT, REST,
+                     RUN_KEY, Prefix, StandInShell, choose_from_orb_menu, frame_on_screen,
+                     install_product, open_orb_menu, orbprobe)
 
-QUOTED_PRODUCT = '"' + PRODUCT + '"'
 WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
 AWAY = (600, 400)             # a point of the desktop far from the orb
 

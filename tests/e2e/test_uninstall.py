@@ -12,11 +12,9 @@ it, which is a scenario of its own rather than a matter of timing in these.
 import shutil
 import unittest
 
-from winelab import BIN, INSTALL_DIR, RUN_KEY, UNINSTALL_KEY, Prefix
+from winelab import BIN, INSTALL_DIR, QUOTED_PRODUCT, RUN_KEY, UNINSTALL_KEY, Prefix
 
 KILLME = INSTALL_DIR + "KillMe.exe"
-QUOTED_PRODUCT = '"' + INSTALL_DIR + 'Lumek.exe"'
-PRODUCT_FILES = ["Lumek.exe", "StartHook.dll", "Resources", "Resources/Flag.png"]
 
 
 def layout(folder):

@@ -198,6 +198,7 @@ class Prefix:
 
 FLAG_PNG = pathlib.Path(__file__).resolve().parents[2] / "resources" / "Flag.png"
 PRODUCT = INSTALL_DIR + "Lumek.exe"
+QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
 FRAME_WIDTH, FRAME_HEIGHT = 77, 88
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 REST, HOVER, PRESSED = 0, 1, 2

@@ -1,0 +1,10 @@
+#pragma once
+// The registry places that one program of the system writes and another removes: the
+// product's autostart value (the product, the uninstaller) and the uninstall entry (the
+// installer, the uninstaller).
+
+// Under HKEY_CURRENT_USER.
+inline constexpr wchar_t AutostartKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+inline constexpr wchar_t AutostartValueName[] = L"Lumek";
+// Under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t UninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumek";
