@@ -6,6 +6,7 @@
 //   OrbWatch close
 //       waits for an orb, asks every orb to close and waits until none is left
 // Exits with 1 when what it waits for does not come within a minute.
+#include "Layout.h"
 #include "BenchSupport.h"
 
 #include <windows.h>
@@ -25,7 +26,6 @@ const DWORD PollMs = 2;
 // for a moment after its taskbar appears.
 const DWORD DesktopSettleMs = 1000;
 
-const char OrbClass[] = "LUMEK_WIN";
 
 template <typename Condition>
 bool WaitUntil(Condition done)
@@ -42,7 +42,7 @@ bool WaitUntil(Condition done)
 // The orb window starts at 640 x 480; it takes the size of one frame with its first picture.
 bool OrbOnScreen(int width, int height)
 {
-    const HWND orb = FindWindowA(OrbClass, nullptr);
+    const HWND orb = FindWindowA(OrbClassName, nullptr);
     RECT rect;
     return orb && IsWindowVisible(orb) && GetWindowRect(orb, &rect)
         && rect.right - rect.left == width && rect.bottom - rect.top == height;
@@ -77,18 +77,18 @@ int Launch(const wchar_t* installer, int width, int height)
 
 BOOL CALLBACK AskToClose(HWND window, LPARAM)
 {
-    char className[sizeof OrbClass + 1] = "";
-    if (GetClassNameA(window, className, sizeof className) && std::strcmp(className, OrbClass) == 0)
+    char className[sizeof OrbClassName + 1] = "";
+    if (GetClassNameA(window, className, sizeof className) && std::strcmp(className, OrbClassName) == 0)
         PostMessageA(window, WM_CLOSE, 0, 0);
     return TRUE;
 }
 
 int CloseOrbs()
 {
-    if (!WaitUntil([] { return FindWindowA(OrbClass, nullptr) != nullptr; }))
+    if (!WaitUntil([] { return FindWindowA(OrbClassName, nullptr) != nullptr; }))
         return Fail("no orb to close");
     EnumWindows(AskToClose, 0);
-    if (!WaitUntil([] { return FindWindowA(OrbClass, nullptr) == nullptr; }))
+    if (!WaitUntil([] { return FindWindowA(OrbClassName, nullptr) == nullptr; }))
         return Fail("the orb did not close");
     return 0;
 }

@@ -10,6 +10,7 @@
 // no window acts on them: what the second round adds is the forwarding alone, and the third
 // shows what one message to another process costs on this system.
 // Exits with 1 when the product does not subclass it, or does not end, within half a minute.
+#include "Layout.h"
 #include "BenchSupport.h"
 
 #include <windows.h>
@@ -25,7 +26,6 @@ const DWORD WaitLimitMs = 30000;
 // forwarding, the first placement of its orb) before the second round.
 const DWORD SettleMs = 500;
 const int TaskbarHeight = 30;
-const char OrbClass[] = "LUMEK_WIN";
 
 LRESULT CALLBACK TaskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -126,7 +126,7 @@ int Run(int count, const wchar_t* productPath)
     if (!PumpUntil([&taskbar] { return Subclassed(taskbar.Get()); }, WaitLimitMs))
         return FailWithProduct(product.Get(), "the product did not subclass the taskbar");
     PumpUntil([] { return false; }, SettleMs);
-    const HWND orb = FindWindowA(OrbClass, nullptr);
+    const HWND orb = FindWindowA(OrbClassName, nullptr);
     if (!orb)
         return FailWithProduct(product.Get(), "no orb window");
     const long long forwarded = TimeMessages(taskbar.Get(), count);

@@ -3,8 +3,10 @@
 ; the six uninstall values, the uninstaller, then the product started. NSIS defaults are kept
 ; (zlib compression, no solid archive), as a team reaching for NSIS would ship it.
 ;
-;   makensis -DBIN=<folder of the shipped binaries> -DRESOURCES=<folder of Flag.png>
-;            -DPUBLISHER=<company name> -DOUTFILE=<installer> peer.nsi
+;   makensis -DBIN=<folder of the shipped binaries> -DRESOURCES=<folder of the image>
+;            -DPUBLISHER=<company name> -DOUTFILE=<installer>
+;            -DPRODUCT=<product file> -DHOOK=<hook library file> -DUNINSTALLER=<uninstaller file>
+;            -DIMAGE=<image file> -DIMAGES=<its folder> peer.nsi
 
 !define UNINSTALL_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumek"
 
@@ -16,19 +18,19 @@ RequestExecutionLevel admin
 SilentInstall silent
 
 Section
-  SetOutPath "$INSTDIR\Resources"
-  File "${RESOURCES}/Flag.png"
+  SetOutPath "$INSTDIR\${IMAGES}"
+  File "${RESOURCES}/${IMAGE}"
   SetOutPath "$INSTDIR"
-  File "${BIN}/StartHook.dll"
-  File "${BIN}/Lumek.exe"
+  File "${BIN}/${HOOK}"
+  File "${BIN}/${PRODUCT}"
 
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Lumek.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lumek"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\KillMe.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallPath" "$INSTDIR\KillMe.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallPath" "$INSTDIR\${UNINSTALLER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR\"
-  File "${BIN}/KillMe.exe"
+  File "${BIN}/${UNINSTALLER}"
 
-  Exec '"$INSTDIR\Lumek.exe"'
+  Exec '"$INSTDIR\${PRODUCT}"'
 SectionEnd

@@ -1,6 +1,6 @@
 #include "ShellTaskBar.h"
 
-#include "LumekMain.h"
+#include "OrbPicture.h"
 #include "Text.h"
 #include "WinHook.h"
 
@@ -261,6 +261,16 @@ void __stdcall TaskbarCallback(UINT msg, WPARAM, LPARAM)
         TopMostIfTaskBarIsVisible();
         PositionOrb();
     }
+}
+
+void OpenStartMenu()
+{
+    SendMessageA(Shell.TaskbarWindow, WM_SYSCOMMAND, SC_TASKLIST, 0);
+}
+
+void NoteDisplayChange()
+{
+    Shell.TaskbarMonitor = MonitorFromWindow(Orb.OrbWindow, MONITOR_DEFAULTTONULL);
 }
 
 void StartTaskbarTracking()

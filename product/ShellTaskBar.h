@@ -3,7 +3,7 @@
 // windows by their classes, hides the system's Start button and sits over its place, stays
 // above the taskbar unless a window covers the taskbar, shows its pressed frame while the
 // Start menu is open, makes room for itself in the taskbar's band area, and survives a
-// restart of the taskbar. StartHook.dll lets it hear the taskbar's messages as they happen;
+// restart of the taskbar. The hook library lets it hear the taskbar's messages as they happen;
 // two timers of the orb window do the rest.
 #include <windows.h>
 
@@ -72,6 +72,11 @@ void CALLBACK SlowTick(HWND window, UINT message, UINT_PTR id, DWORD time);
 // Hears every message of the subclassed taskbar, on the orb's thread, while the taskbar's
 // thread waits.
 void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Asks the taskbar for its Start menu, as the Start button would.
+void OpenStartMenu();
+// After a change of the display settings the taskbar counts as on the orb's monitor.
+void NoteDisplayChange();
 
 // Puts the orb over the Start button and starts following the taskbar.
 void StartTaskbarTracking();

@@ -2,20 +2,12 @@
 
 #include <utility>
 
+#include "Layout.h"
 #include "ModulePath.h"
-#include "UniqueHandle.h"
 
 namespace {
 
-const wchar_t LibraryFile[] = L"\\StartHook.dll";
-
-struct HookLibrary {
-    UniqueModule Module;
-    SubClassFunction SubClass = nullptr;
-    UseSendMessageFunction UseSendMessage = nullptr;
-};
-
-HookLibrary Library;
+WinHook::Library ProductCopy;
 
 template <typename Function>
 Function ExportByOrdinal(HMODULE module, WORD ordinal)
@@ -24,37 +16,36 @@ Function ExportByOrdinal(HMODULE module, WORD ordinal)
         reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
 }
 
+}  // namespace
+
 // By full path, so that no other directory on the search path can supply a library of
 // that name.
-void LoadFromOwnDirectory()
+bool WinHook::LoadFromOwnDirectory(Library& library)
 {
-    UniqueModule module(LoadLibraryW((OwnDirectory() + LibraryFile).c_str()));
+    UniqueModule module(LoadLibraryW((OwnDirectory() + L"\\" + HookLibraryFile).c_str()));
     if (!module)
-        return;
-    const auto subClass = ExportByOrdinal<SubClassFunction>(module.Get(), SubClassOrdinal);
-    const auto useSend =
+        return false;
+    Library loaded;
+    loaded.SetParams = ExportByOrdinal<SetParamsFunction>(module.Get(), SetParamsOrdinal);
+    loaded.SubClass = ExportByOrdinal<SubClassFunction>(module.Get(), SubClassOrdinal);
+    loaded.UseSendMessage =
         ExportByOrdinal<UseSendMessageFunction>(module.Get(), UseSendMessageOrdinal);
     // A library without all three exports is some other file of that name: never call it.
-    if (!subClass || !useSend ||
-        !ExportByOrdinal<SetParamsFunction>(module.Get(), SetParamsOrdinal))
-        return;
-    Library.Module = std::move(module);
-    Library.SubClass = subClass;
-    Library.UseSendMessage = useSend;
+    if (!loaded.SetParams || !loaded.SubClass || !loaded.UseSendMessage)
+        return false;
+    loaded.Module = std::move(module);
+    library = std::move(loaded);
+    return true;
 }
-
-}  // namespace
 
 bool WinHook::Load()
 {
-    if (!Loaded())
-        LoadFromOwnDirectory();
-    return Loaded();
+    return Loaded() || LoadFromOwnDirectory(ProductCopy);
 }
 
 bool WinHook::Loaded()
 {
-    return static_cast<bool>(Library.Module);
+    return static_cast<bool>(ProductCopy.Module);
 }
 
 LONG WinHook::SubClass(HWND window, SubClassCallback callback, DWORD removeBits, DWORD addBits,
@@ -62,10 +53,10 @@ LONG WinHook::SubClass(HWND window, SubClassCallback callback, DWORD removeBits,
 {
     if (!Loaded())
         return 0;
-    return Library.SubClass(window, callback, removeBits, addBits, exStyle, subclass);
+    return ProductCopy.SubClass(window, callback, removeBits, addBits, exStyle, subclass);
 }
 
 LONG WinHook::UseSendMessage(LONG flag)
 {
-    return Loaded() ? Library.UseSendMessage(flag) : 0;
+    return Loaded() ? ProductCopy.UseSendMessage(flag) : 0;
 }

@@ -1,15 +1,28 @@
 #pragma once
-// The product's view of StartHook.dll, the library that subclasses the taskbar from inside
-// the taskbar's own process. It is loaded once, by its full path in the product's own
-// directory, and stays loaded for the life of the process. Without it the orb still runs: it
-// hides and covers the Start button, it only cannot hear the taskbar's messages.
+// The product's view of the hook library, which subclasses the taskbar from inside the
+// taskbar's own process. It is loaded once, by its full path in the product's own directory,
+// and stays loaded for the life of the process. Without it the orb still runs: it hides and
+// covers the Start button, it only cannot hear the taskbar's messages.
 #include <windows.h>
 
 #include "StartHook.h"
+#include "UniqueHandle.h"
 
 namespace WinHook {
 
-// Loads the library and takes its exports by ordinal; false when it or an export is missing.
+// A loaded copy of the library with its three exports, taken by ordinal.
+struct Library {
+    UniqueModule Module;
+    SetParamsFunction SetParams = nullptr;
+    SubClassFunction SubClass = nullptr;
+    UseSendMessageFunction UseSendMessage = nullptr;
+};
+
+// Loads the library from the running program's own directory into library; false when the
+// file or one of its exports is missing, and library is then left empty.
+bool LoadFromOwnDirectory(Library& library);
+
+// The product's one copy of the library.
 bool Load();
 bool Loaded();
 

@@ -2,16 +2,11 @@
 #include <windows.h>
 
 #include "GDIImage.h"
+#include "Layout.h"
 #include "LumekMain.h"
 #include "ModulePath.h"
 #include "ShellTaskBar.h"
 #include "Support.h"
-
-namespace {
-
-const wchar_t StripFile[] = L"\\Resources\\flag.png";
-
-}  // namespace
 
 void StartOrb()
 {
@@ -21,7 +16,7 @@ void StartOrb()
         ShowMessage(nullptr, L"Error loading GDI+!", ProductTitle, MB_OK | MB_ICONHAND);
         return;
     }
-    if (Orb.Strip.CreateFromPath(OwnDirectory() + StripFile) == Gdiplus::Ok)
+    if (Orb.Strip.CreateFromPath(OwnDirectory() + L"\\" + ResourcesFolder + L"\\" + ImageFile) == Gdiplus::Ok)
         RunOrbWindow();
     else
         ShowMessage(nullptr, L"A problem occured when trying to load PNG resources", ProductTitle,

@@ -1,4 +1,4 @@
-// StartHook.dll lets one process act on a window of another: change its style bits, or
+// The hook library lets one process act on a window of another: change its style bits, or
 // subclass it and forward its messages to a callback in the calling process. A WH_GETMESSAGE
 // hook on the window's thread brings the library into the target process; the two halves meet
 // through SharedState and two hidden dialogs, "$sbcb$" in the caller and "$subcls$" in the

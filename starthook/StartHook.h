@@ -1,5 +1,5 @@
 #pragma once
-// The three exports of StartHook.dll. The product loads the library explicitly from its own
+// The three exports of the hook library. The product loads the library explicitly from its own
 // directory and takes the exports by ordinal; all use the standard Windows calling convention
 // with 32-bit arguments and results.
 #include <windows.h>

@@ -1,6 +1,7 @@
 // KillMe.exe: removes the product from the folder that holds it, and its registry traces.
 // Every step that fails is skipped and the next one runs; nothing is read from the registry
 // about where the product lives.
+#include "Layout.h"
 #include "ModulePath.h"
 #include "ProductKeys.h"
 #include "Support.h"
@@ -17,10 +18,11 @@ void RunUninstall()
     const std::wstring uninstallDir = OwnDirectory();
     const std::wstring ownExePath = OwnExePath();
     StopRunningCopies(WmiProcessList(), ownExePath, StandardPassPacing, &AskToShutDownLumek);
-    DeleteFolderTree(uninstallDir + L"\\Resources");
-    RemoveDirectoryW((uninstallDir + L"\\Resources").c_str());
-    DeleteFileW((uninstallDir + L"\\Lumek.exe").c_str());
-    DeleteFileW((uninstallDir + L"\\StartHook.dll").c_str());
+    const std::wstring resources = uninstallDir + L"\\" + ResourcesFolder;
+    DeleteFolderTree(resources);
+    RemoveDirectoryW(resources.c_str());
+    DeleteFileW((uninstallDir + L"\\" + ProductFile).c_str());
+    DeleteFileW((uninstallDir + L"\\" + HookLibraryFile).c_str());
     SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(AutostartKey).c_str(),
                    ToAnsi(AutostartValueName).c_str());
     SHDeleteKeyA(HKEY_LOCAL_MACHINE, ToAnsi(std::wstring(UninstallKey) + L"\\").c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Layout.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -84,7 +85,7 @@ void PrintWindow(const char* role, HWND window)
 int PrintProductWindows()
 {
     PrintWindow("owner", FindWindowA("BUTTON", "LUMEK40615392"));
-    PrintWindow("orb", FindWindowA("LUMEK_WIN", nullptr));
+    PrintWindow("orb", FindWindowA(OrbClassName, nullptr));
     return 0;
 }
 
@@ -269,7 +270,7 @@ int CloseBox(const char* caption)
 
 int CloseOrb()
 {
-    HWND orb = FindWindowA("LUMEK_WIN", nullptr);
+    HWND orb = FindWindowA(OrbClassName, nullptr);
     return orb && PostMessageA(orb, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "HookClient.h"
 
+#include "Layout.h"
 #include "ModulePath.h"
 
 #include <algorithm>
@@ -7,13 +8,6 @@
 CallbackScript Script;
 
 namespace {
-
-template <typename Function>
-Function ExportByOrdinal(HMODULE module, WORD ordinal)
-{
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
-}
 
 HWND FindWindowOfProcess(const wchar_t* className, DWORD processId)
 {
@@ -40,19 +34,12 @@ LRESULT SendAndWait(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 
 std::wstring HookLibraryPath()
 {
-    return OwnDirectory() + L"\\StartHook.dll";
+    return OwnDirectory() + L"\\" + HookLibraryFile;
 }
 
 bool LoadHookLibrary(HookLibrary& library)
 {
-    library.Module.Reset(LoadLibraryW(HookLibraryPath().c_str()));
-    const HMODULE module = library.Module.Get();
-    if (!module)
-        return false;
-    library.SetParams = ExportByOrdinal<SetParamsFunction>(module, SetParamsOrdinal);
-    library.SubClass = ExportByOrdinal<SubClassFunction>(module, SubClassOrdinal);
-    library.UseSendMessage = ExportByOrdinal<UseSendMessageFunction>(module, UseSendMessageOrdinal);
-    return library.SetParams && library.SubClass && library.UseSendMessage;
+    return WinHook::LoadFromOwnDirectory(library);
 }
 
 TargetWindows FindTargetWindows(DWORD processId)

@@ -3,20 +3,16 @@
 // loads it, the target process's windows, a message pump with a bounded wait, and a callback
 // that records what it hears and can act from within a forwarded message.
 #include "HookTargetProtocol.h"
-#include "StartHook.h"
 #include "UniqueHandle.h"
+#include "WinHook.h"
 
 #include <vector>
 
 constexpr DWORD PatientWait = 10 * 1000;
 
-// StartHook.dll from the running program's own directory, its exports found by ordinal.
-struct HookLibrary {
-    UniqueModule Module;
-    SetParamsFunction SetParams = nullptr;
-    SubClassFunction SubClass = nullptr;
-    UseSendMessageFunction UseSendMessage = nullptr;
-};
+// The hook library from the running program's own directory, loaded by the product's own
+// loader.
+using HookLibrary = WinHook::Library;
 
 std::wstring HookLibraryPath();
 // False when the library or one of its exports is missing.

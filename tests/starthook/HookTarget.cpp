@@ -2,6 +2,7 @@
 // the target window, whose own procedure answers probes with what it saw, and the control
 // window, which answers the tests' queries (see HookTargetProtocol.h). It ends when killed,
 // when the control window is closed, or after a few minutes at the latest.
+#include "Layout.h"
 #include "HookTargetProtocol.h"
 #include "UniqueHandle.h"
 
@@ -28,10 +29,9 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT DropHookReferenceNow()
 {
-    constexpr char library[] = "StartHook.dll";
-    if (const HMODULE loaded = GetModuleHandleA(library))
+    if (const HMODULE loaded = GetModuleHandleW(HookLibraryFile))
         FreeLibrary(loaded);
-    return GetModuleHandleA(library) != nullptr;
+    return GetModuleHandleW(HookLibraryFile) != nullptr;
 }
 
 // Wraps the procedure of the library's dialog in this thread: right after the dialog has

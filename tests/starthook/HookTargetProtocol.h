@@ -34,7 +34,7 @@ enum ControlMessage : UINT {
     QueryOwnProcedure = WM_APP + 1,
     // How many probes the target window's own procedure has received so far.
     QueryProbesSeen,
-    // Releases one reference to StartHook.dll, as the system does once the hook that loaded
+    // Releases one reference to the hook library, as the system does once the hook that loaded
     // the library into this process is gone; answers 1 while the library is still loaded.
     DropHookReference,
     // While subclassed: from now on the target's thread takes a message from its queue right

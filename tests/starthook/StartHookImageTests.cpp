@@ -1,4 +1,4 @@
-// The shipped StartHook.dll as a file and an image: exports, shared section, dialog
+// The shipped hook library as a file and an image: exports, shared section, dialog
 // templates, version information and size.
 #include "HookClient.h"
 #include "SharedSection.h"

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <string>
 
+#include "Layout.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -282,7 +283,7 @@ void PrintTaskbar()
 
 void PrintOrb()
 {
-    HWND orb = FindWindowA("LUMEK_WIN", nullptr);
+    HWND orb = FindWindowA(OrbClassName, nullptr);
     std::printf(" orb=%s orb_topmost=%d", RectText(orb, nullptr).c_str(),
                 (GetWindowLongA(orb, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
 }

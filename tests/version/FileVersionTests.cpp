@@ -53,12 +53,12 @@ TEST(ReadFileVersion, ReadsRealExecutablesAndOtherFiles)
         const UniqueFile file(CreateFileW(textFile.c_str(), GENERIC_WRITE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(file);
-        const char text[] = "FileVersion 1.00.1025\r\n";
+        const char text[] = "FileVersion 2.50.4711\r\n";
         DWORD written = 0;
         ASSERT_TRUE(WriteFile(file.Get(), text, sizeof(text) - 1, &written, nullptr));
     }
     const FileCase cases[] = {
-        {Fixture(L"VersionStandard.exe"), L"1.00.1025", L"Lumek Test Publisher"},
+        {Fixture(L"VersionStandard.exe"), L"2.50.4711", L"Lumek Test Publisher"},
         // Comments, in a table found through the translation, precede FileVersion.
         {Fixture(L"VersionCommentsFirst.exe"), L"2.5.7", L"Other Table Publisher"},
         // "OldFileVersion" comes first and, being of even length, has no alignment unit.
@@ -67,7 +67,7 @@ TEST(ReadFileVersion, ReadsRealExecutablesAndOtherFiles)
         {Fixture(L"VersionEmptyValue.exe"), L"", L""},
         {Fixture(L"VersionNone.exe"), L"", L""},
         {Fixture(L"LumekOtherVersion.exe"), L"1.00.1024", L"Lumek Software"},
-        {Fixture(L"LumekSameVersion.exe"), L"1.00.1025", L"Lumek Software"},
+        {Fixture(L"LumekSameVersion.exe"), LUMEK_VERSION_TEXT, LUMEK_COMPANY_NAME},
         {textFile, L"", L""},
         {folder / L"Missing.exe", L"", L""},
     };
@@ -185,7 +185,7 @@ TEST(ScanFileVersion, ReadsCraftedBlocks)
         std::wstring block;
         std::wstring expected;
     } cases[] = {
-        {"the usual entry with its alignment unit", Units(L"FileVersion||1.00.1025|"), L"1.00.1025"},
+        {"the usual entry with its alignment unit", Units(L"FileVersion||2.50.4711|"), L"2.50.4711"},
         {"an entry without alignment unit", Units(L"FileVersion|1.0|"), L"1.0"},
         {"only one alignment unit is skipped", Units(L"FileVersion|||1.0|"), L""},
         {"a value made of its NUL alone", Units(L"FileVersion|||ProductVersion"), L""},

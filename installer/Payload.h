@@ -6,22 +6,23 @@
 
 #include <string>
 
+#include "Layout.h"
+
 // One attempt: writes the payload to a temporary file beside target, then moves it over
 // target, so target is either untouched or exactly the payload, and no temporary file
 // remains. ERROR_SUCCESS, or the error that stopped it.
 DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
                        const std::wstring& type);
 
-// Writes the payload to InstallDir + subDir + name, trying again while another program holds
-// the file. When it cannot be written the error is shown and the result is false: the run
-// must then end.
-bool ExtractPayload(const std::wstring& name, const std::wstring& type, const std::wstring& subDir);
+// Writes the payload to InstallDir + its folder + its name, trying again while another program
+// holds the file. When it cannot be written the error is shown and the result is false: the
+// run must then end.
+bool ExtractPayload(const PayloadEntry& payload);
 
 enum class Extraction { Written, Kept, Failed };
-// Extracts the payload only when InstallDir + name does not exist.
-Extraction ExtractPayloadIfMissing(const std::wstring& name, const std::wstring& type,
-                                   const std::wstring& subDir);
+// Extracts the payload only when InstallDir + its name does not exist.
+Extraction ExtractPayloadIfMissing(const PayloadEntry& payload);
 
-// Extracts each of SetupState.ResourceNames missing from InstallDir + "Resources\", in order;
+// Extracts each of SetupState.ResourceNames missing from the resources folder, in order;
 // false at the first one that cannot be written.
 bool ExtractMissingResources();

@@ -91,6 +91,29 @@ struct ScreenDCRelease {
 };
 using UniqueScreenDC = UniqueHandle<ScreenDCRelease>;
 
+// An object selected into a device context: the object that the context held before is
+// selected back when the owner goes, so that the selected object can then be deleted.
+struct Selection {
+    HDC Context;
+    HGDIOBJ Previous;
+    bool operator!=(const Selection& other) const noexcept
+    {
+        return Context != other.Context || Previous != other.Previous;
+    }
+};
+struct SelectBack {
+    using Type = Selection;
+    static Type Empty() noexcept { return {nullptr, nullptr}; }
+    static void Close(Type selection) noexcept { SelectObject(selection.Context, selection.Previous); }
+};
+using UniqueSelection = UniqueHandle<SelectBack>;
+
+// Selects the object into the context, to be selected out again when the owner goes.
+inline UniqueSelection SelectInto(HDC context, HGDIOBJ object) noexcept
+{
+    return UniqueSelection({context, SelectObject(context, object)});
+}
+
 // A COM string, freed with SysFreeString.
 using UniqueBstr = UniqueHandle<NullIsEmpty<BSTR, &SysFreeString>>;
 

@@ -1,6 +1,7 @@
 #include "modMain.h"
 
 #include "FileVersion.h"
+#include "Layout.h"
 #include "Guard.h"
 #include "ModulePath.h"
 #include "Payload.h"
@@ -9,13 +10,7 @@
 #include "WinReg.h"
 #include "modFile.h"
 
-SetupState Setup;
-
-const wchar_t ProductExe[] = L"Lumek.exe";
-const wchar_t ResourcesDir[] = L"Resources\\";
-
 namespace {
-
 
 std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring& separator)
 {
@@ -51,19 +46,19 @@ bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
-    if (ReadFileVersion(Setup.InstallDir + ProductExe) == ReadFileVersion(OwnExePath()))
+    if (ReadFileVersion(Setup.InstallDir + ProductFile) == ReadFileVersion(OwnExePath()))
         return true;
-    return ExtractPayload(ProductExe, L"BUILD", L"");
+    return ExtractPayload(ProductPayload);
 }
 
 // An existing installation receives only its missing files, and the update.
 bool CompleteExistingInstallation()
 {
-    Setup.AppExisted = FileExists(Setup.InstallDir + ProductExe);
-    EnsureDirectory(Setup.InstallDir + ResourcesDir);
+    Setup.AppExisted = FileExists(Setup.InstallDir + ProductFile);
+    EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
     return ExtractMissingResources()
-        && ExtractPayloadIfMissing(L"StartHook.dll", L"LIBRARY", L"") != Extraction::Failed
-        && ExtractPayloadIfMissing(ProductExe, L"BUILD", L"") != Extraction::Failed
+        && ExtractPayloadIfMissing(HookLibraryPayload) != Extraction::Failed
+        && ExtractPayloadIfMissing(ProductPayload) != Extraction::Failed
         && UpdateExistingProduct();
 }
 
@@ -71,9 +66,9 @@ bool CompleteExistingInstallation()
 bool LayOutFreshInstallation()
 {
     EnsureDirectory(Setup.InstallDir);
-    EnsureDirectory(Setup.InstallDir + ResourcesDir);
-    return ExtractMissingResources() && ExtractPayload(L"StartHook.dll", L"LIBRARY", L"")
-        && ExtractPayload(ProductExe, L"BUILD", L"");
+    EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
+    return ExtractMissingResources() && ExtractPayload(HookLibraryPayload)
+        && ExtractPayload(ProductPayload);
 }
 
 bool StartProgram(const std::wstring& path)
@@ -94,7 +89,7 @@ bool StartProgram(const std::wstring& path)
 
 SetupExit StartProduct()
 {
-    const std::wstring product = Setup.InstallDir + ProductExe;
+    const std::wstring product = Setup.InstallDir + ProductFile;
     if (StartProgram(product))
         return SetupExit::Done;
     ShowSetupError(L"Lumek Setup could not start\n\n" + product);
@@ -103,21 +98,16 @@ SetupExit StartProduct()
 
 }  // namespace
 
-void ShowSetupError(const std::wstring& text)
-{
-    MessageBoxW(nullptr, text.c_str(), L"Lumek Setup", MB_OK | MB_ICONERROR);
-}
-
 bool RegisterUninstallEntry()
 {
     if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(L"Lumek"))
         return true;
-    const std::wstring uninstaller = Setup.InstallDir + L"KillMe.exe";
+    const std::wstring uninstaller = Setup.InstallDir + UninstallerFile;
     const struct {
         const wchar_t* name;
         std::wstring data;
     } values[] = {
-        {L"DisplayIcon", Setup.InstallDir + ProductExe},
+        {L"DisplayIcon", Setup.InstallDir + ProductFile},
         {L"DisplayName", L"Lumek"},
         // Quoted: Windows would read a bare path with a space as C:\Program.exe and its arguments.
         {L"UninstallString", Quoted(uninstaller)},
@@ -127,15 +117,15 @@ bool RegisterUninstallEntry()
     };
     for (const auto& value : values)
         RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey, value.name, value.data);
-    return ExtractPayload(L"KillMe.exe", L"Bin", L"");
+    return ExtractPayload(UninstallerPayload);
 }
 
 SetupExit RunSetup()
 {
-    Setup.ResourceNames = SplitText(L"Flag.png", L"/");
-    Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\Lumek\\";
+    Setup.ResourceNames = SplitText(ImageFile, L"/");
+    Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\" + InstallFolder + L"\\";
 
-    switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductExe,
+    switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductFile,
                                StandardPassPacing)) {
     case GuardOutcome::EndRun:
         return SetupExit::Done;

@@ -2,7 +2,7 @@
 
 #include "UniqueHandle.h"
 #include "modFile.h"
-#include "modMain.h"
+#include "SetupState.h"
 
 namespace {
 
@@ -11,12 +11,12 @@ namespace {
 const int ExtractionTries = 4;
 const DWORD ExtractionPauseMilliseconds = 1000;
 
-struct Payload {
+struct PayloadBytes {
     const void* bytes;
     DWORD size;
 };
 
-bool FindPayload(const std::wstring& name, const std::wstring& type, Payload& payload)
+bool FindPayload(const std::wstring& name, const std::wstring& type, PayloadBytes& payload)
 {
     const HRSRC found = FindResourceW(nullptr, name.c_str(), type.c_str());
     const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
@@ -25,7 +25,7 @@ bool FindPayload(const std::wstring& name, const std::wstring& type, Payload& pa
     return payload.bytes != nullptr;
 }
 
-DWORD WriteWholeFile(const wchar_t* path, const Payload& payload)
+DWORD WriteWholeFile(const wchar_t* path, const PayloadBytes& payload)
 {
     const UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -47,7 +47,7 @@ bool MayClearUp(DWORD error)
 DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
                        const std::wstring& type)
 {
-    Payload payload;
+    PayloadBytes payload;
     if (!FindPayload(name, type, payload))
         return ERROR_RESOURCE_NAME_NOT_FOUND;
     const std::wstring folder = target.substr(0, target.find_last_of(L'\\') + 1);
@@ -63,13 +63,13 @@ DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
     return error;
 }
 
-bool ExtractPayload(const std::wstring& name, const std::wstring& type, const std::wstring& subDir)
+bool ExtractPayload(const PayloadEntry& payload)
 {
-    const std::wstring target = Setup.InstallDir + subDir + name;
-    DWORD error = WritePayloadFile(target, name, type);
+    const std::wstring target = Setup.InstallDir + payload.Folder + payload.Name;
+    DWORD error = WritePayloadFile(target, payload.Name, payload.Type);
     for (int tries = 1; tries < ExtractionTries && MayClearUp(error); ++tries) {
         Sleep(ExtractionPauseMilliseconds);
-        error = WritePayloadFile(target, name, type);
+        error = WritePayloadFile(target, payload.Name, payload.Type);
     }
     if (error == ERROR_SUCCESS)
         return true;
@@ -78,19 +78,18 @@ bool ExtractPayload(const std::wstring& name, const std::wstring& type, const st
     return false;
 }
 
-Extraction ExtractPayloadIfMissing(const std::wstring& name, const std::wstring& type,
-                                   const std::wstring& subDir)
+Extraction ExtractPayloadIfMissing(const PayloadEntry& payload)
 {
-    if (FileExists(Setup.InstallDir + name))
+    if (FileExists(Setup.InstallDir + payload.Name))
         return Extraction::Kept;
-    return ExtractPayload(name, type, subDir) ? Extraction::Written : Extraction::Failed;
+    return ExtractPayload(payload) ? Extraction::Written : Extraction::Failed;
 }
 
 bool ExtractMissingResources()
 {
     for (const std::wstring& name : Setup.ResourceNames) {
-        if (!FileExists(Setup.InstallDir + ResourcesDir + name)
-            && !ExtractPayload(name, L"Resources", ResourcesDir))
+        const PayloadEntry image{name.c_str(), ImagePayload.Type, ImagePayload.Folder};
+        if (!FileExists(Setup.InstallDir + image.Folder + name) && !ExtractPayload(image))
             return false;
     }
     return true;

@@ -2,7 +2,7 @@
 // that the installer carries, under the same type and name) into a real folder.
 #include "Payload.h"
 #include "ScratchFolder.h"
-#include "modMain.h"
+#include "SetupState.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
         ASSERT_FALSE(CarriedImage().empty());
         ::Setup.InstallDir = folder.Path();
         ::Setup.ResourceNames = {L"Flag.png"};
-        ASSERT_TRUE(CreateDirectoryW((folder.Path() + ResourcesDir).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW((folder.Path() + ImagePayload.Folder).c_str(), nullptr));
     }
 
     std::wstring Target(const std::wstring& name) const { return folder.Path() + name; }
@@ -30,7 +30,7 @@ TEST_F(PayloadExtraction, ALongerFileBecomesExactlyThePayloadUnderTheCallersName
     const std::wstring target = Target(L"Resources\\Flag.png");
     ASSERT_TRUE(WriteBytes(target, CarriedImage() + std::string(5000, 'x')));
 
-    ASSERT_TRUE(ExtractPayload(L"Flag.png", L"Resources", L"Resources\\"));
+    ASSERT_TRUE(ExtractPayload({L"Flag.png", L"Resources", L"Resources\\"}));
 
     EXPECT_EQ(ReadBytes(target), CarriedImage());
     EXPECT_EQ(folder.Names(L"Resources\\"), std::vector<std::wstring>{L"Flag.png"});
@@ -38,7 +38,7 @@ TEST_F(PayloadExtraction, ALongerFileBecomesExactlyThePayloadUnderTheCallersName
 
 TEST_F(PayloadExtraction, TypeAndNameMatchWhateverTheirLetterCase)
 {
-    ASSERT_TRUE(ExtractPayload(L"flag.PNG", L"resources", L""));
+    ASSERT_TRUE(ExtractPayload({L"flag.PNG", L"resources", L""}));
     EXPECT_EQ(ReadBytes(Target(L"flag.PNG")), CarriedImage());
     EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"Resources", L"flag.PNG"}));
 }
@@ -51,10 +51,10 @@ TEST_F(PayloadExtraction, MissingFilesAreWrittenAndPresentOnesKept)
     ASSERT_TRUE(ExtractMissingResources());
     EXPECT_EQ(ReadBytes(Target(L"Resources\\Flag.png")), "changed");
 
-    EXPECT_EQ(ExtractPayloadIfMissing(L"Flag.png", L"RESOURCES", L""), Extraction::Written);
+    EXPECT_EQ(ExtractPayloadIfMissing({L"Flag.png", L"RESOURCES", L""}), Extraction::Written);
     EXPECT_EQ(ReadBytes(Target(L"Flag.png")), CarriedImage());
     ASSERT_TRUE(WriteBytes(Target(L"Flag.png"), "changed"));
-    EXPECT_EQ(ExtractPayloadIfMissing(L"Flag.png", L"RESOURCES", L""), Extraction::Kept);
+    EXPECT_EQ(ExtractPayloadIfMissing({L"Flag.png", L"RESOURCES", L""}), Extraction::Kept);
     EXPECT_EQ(ReadBytes(Target(L"Flag.png")), "changed");
 }
 
