@@ -23,6 +23,9 @@ set(LUMEK_PRODUCT_PAYLOAD_TYPE "BUILD")
 set(LUMEK_HOOK_PAYLOAD_TYPE "LIBRARY")
 set(LUMEK_IMAGE_PAYLOAD_TYPE "RESOURCES")
 set(LUMEK_UNINSTALLER_PAYLOAD_TYPE "BIN")
+# The 64-bit product and hook library, which 64-bit Windows gets under the same file names.
+set(LUMEK_PRODUCT64_PAYLOAD_TYPE "BUILD64")
+set(LUMEK_HOOK64_PAYLOAD_TYPE "LIBRARY64")
 
 # The product's windows, as other programs find them.
 set(LUMEK_ORB_CLASS "LUMEK_WIN")

@@ -1,14 +1,15 @@
 #include "Guard.h"
 
-#include "FileVersion.h"
+#include "Architecture.h"
 
 GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
-                                const std::wstring& installedProduct, const PassPacing& pacing)
+                                const std::wstring& installedProduct, WORD carriedMachine,
+                                const PassPacing& pacing)
 {
     for (int terminations = 0;; ++terminations) {
         if (CountOtherInstances(processes, ownExePath) == 0)
             return GuardOutcome::Proceed;
-        if (ReadFileVersion(installedProduct) == ReadFileVersion(ownExePath))
+        if (InstalledProductIsCarried(installedProduct, ownExePath, carriedMachine))
             return GuardOutcome::EndRun;
         if (terminations == pacing.maxPasses)
             return GuardOutcome::GaveUp;

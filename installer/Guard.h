@@ -12,7 +12,8 @@ enum class GuardOutcome {
     GaveUp,   // copies kept running through every termination
 };
 
-// installedProduct is the installed product executable, whose version is compared with
-// that of ownExePath on every pass.
+// installedProduct is the installed product executable, which is compared on every pass with
+// the carried product: the version of ownExePath, and the carried build's machine.
 GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
-                                const std::wstring& installedProduct, const PassPacing& pacing);
+                                const std::wstring& installedProduct, WORD carriedMachine,
+                                const PassPacing& pacing);

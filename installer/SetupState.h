@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Layout.h"
+
 // Written only by RunSetup.
 struct SetupState {
     // The image files, written to InstallDir + the resources folder.
@@ -12,6 +14,8 @@ struct SetupState {
     std::wstring InstallDir;
     // On an existing installation: whether the product was there before this run wrote anything.
     bool AppExisted = false;
+    // The build of the product and its hook library that this Windows gets.
+    ProductBuild Build = Build32;
 };
 
 extern SetupState Setup;

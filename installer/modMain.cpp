@@ -1,5 +1,6 @@
 #include "modMain.h"
 
+#include "Architecture.h"
 #include "FileVersion.h"
 #include "Layout.h"
 #include "Guard.h"
@@ -40,15 +41,25 @@ std::wstring EnvironmentValue(const wchar_t* name)
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
-// The update point: an existing product executable is replaced when its version is not the
-// one this installer carries (any difference, older or newer).
+// The update point: an existing product executable is replaced when it is not the one this
+// installer carries (any difference of version, older or newer, or another architecture).
 bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
-    if (ReadFileVersion(Setup.InstallDir + ProductFile) == ReadFileVersion(OwnExePath()))
+    const std::wstring installed = Setup.InstallDir + ProductFile;
+    if (InstalledProductIsCarried(installed, OwnExePath(), Setup.Build.Machine))
         return true;
-    return ExtractPayload(ProductPayload);
+    return ExtractPayload(Setup.Build.Product);
+}
+
+// The product written beside a hook library of another architecture could not load it.
+bool ReplaceHookLibraryOfOtherArchitecture()
+{
+    const WORD installed = ReadPeMachine(Setup.InstallDir + HookLibraryFile);
+    if (!IsOtherArchitecture(installed, Setup.Build.Machine))
+        return true;
+    return ExtractPayload(Setup.Build.HookLibrary);
 }
 
 // An existing installation receives only its missing files, and the update.
@@ -57,8 +68,9 @@ bool CompleteExistingInstallation()
     Setup.AppExisted = FileExists(Setup.InstallDir + ProductFile);
     EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
     return ExtractMissingResources()
-        && ExtractPayloadIfMissing(HookLibraryPayload) != Extraction::Failed
-        && ExtractPayloadIfMissing(ProductPayload) != Extraction::Failed
+        && ExtractPayloadIfMissing(Setup.Build.HookLibrary) != Extraction::Failed
+        && ReplaceHookLibraryOfOtherArchitecture()
+        && ExtractPayloadIfMissing(Setup.Build.Product) != Extraction::Failed
         && UpdateExistingProduct();
 }
 
@@ -67,8 +79,8 @@ bool LayOutFreshInstallation()
 {
     EnsureDirectory(Setup.InstallDir);
     EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
-    return ExtractMissingResources() && ExtractPayload(HookLibraryPayload)
-        && ExtractPayload(ProductPayload);
+    return ExtractMissingResources() && ExtractPayload(Setup.Build.HookLibrary)
+        && ExtractPayload(Setup.Build.Product);
 }
 
 bool StartProgram(const std::wstring& path)
@@ -124,9 +136,10 @@ SetupExit RunSetup()
 {
     Setup.ResourceNames = SplitText(ImageFile, L"/");
     Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\" + InstallFolder + L"\\";
+    Setup.Build = BuildFor(RunsOn64BitWindows());
 
     switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductFile,
-                               StandardPassPacing)) {
+                               Setup.Build.Machine, StandardPassPacing)) {
     case GuardOutcome::EndRun:
         return SetupExit::Done;
     case GuardOutcome::GaveUp:

@@ -58,8 +58,8 @@ INT_PTR CALLBACK SubclassDlgProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
     if (msg != MSG_UNSUBCLASS)
         return 0;
     if (LocalState.OldWndProc && IsWindow(SharedState.TargetWindow)) {
-        SetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC,
-                       reinterpret_cast<LONG>(LocalState.OldWndProc));
+        SetWindowLongPtrA(SharedState.TargetWindow, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(LocalState.OldWndProc));
         LocalState.OldWndProc = nullptr;
     }
     DestroyWindow(hwnd);
@@ -86,8 +86,9 @@ void SubclassTargetWindow()
     SharedState.SubclassDialog = CreateDialogParamA(
         LocalState.ModuleHandle, MAKEINTRESOURCEA(SubclassDialogId), nullptr, SubclassDlgProc, 0);
     LocalState.OldWndProc =
-        reinterpret_cast<WNDPROC>(GetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC));
-    SetWindowLongA(SharedState.TargetWindow, GWL_WNDPROC, reinterpret_cast<LONG>(SubclassWndProc));
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrA(SharedState.TargetWindow, GWLP_WNDPROC));
+    SetWindowLongPtrA(SharedState.TargetWindow, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(SubclassWndProc));
 }
 
 void ChangeTargetStyle()

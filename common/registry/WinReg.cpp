@@ -9,7 +9,9 @@ const REGSAM WriteAccess = 0x20006;  // KEY_WRITE
 const REGSAM ReadAccess = 0x20019;   // KEY_READ
 const LONG LastPredefinedRoot = static_cast<LONG>(0x80000006);  // HKEY_DYN_DATA
 
-static_assert(sizeof(SECURITY_ATTRIBUTES) == 12, "the record the registry call expects");
+// 12 bytes in 32-bit code; the 64-bit record has a pointer-sized descriptor field.
+static_assert(sizeof(SECURITY_ATTRIBUTES) == (sizeof(void*) == 4 ? 12 : 24),
+              "the record the registry call expects");
 
 // The predefined roots are the handles 0x80000000 to 0x80000006; as signed numbers every
 // other handle, keys opened elsewhere included, lies above them.

@@ -26,6 +26,7 @@ struct GuardCase {
     GuardOutcome outcome;
     std::vector<int> terminations;
     bool serviceDown = false;
+    WORD carriedMachine = IMAGE_FILE_MACHINE_I386;
 };
 
 void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.what; }
@@ -38,7 +39,8 @@ TEST_P(Guard, EndsProceedsOrTerminatesAsTheVersionsSay)
     FakeProcessList list;
     list.processes = c.processes;
     list.serviceDown = c.serviceDown;
-    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(c.installedProduct), RecordedPacing()),
+    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(c.installedProduct), c.carriedMachine,
+                                 RecordedPacing()),
               c.outcome);
     EXPECT_EQ(list.Terminations(), c.terminations);
     int terminatingPasses = 0;
@@ -63,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                   SameVersion, GuardOutcome::EndRun, {0}},
         GuardCase{"a copy of another version is terminated, then the run goes on",
                   {Copy(InstalledPath)}, OtherVersion, GuardOutcome::Proceed, {1}},
+        GuardCase{"a copy of the installed version built for another machine is terminated",
+                  {Copy(InstalledPath)}, SameVersion, GuardOutcome::Proceed, {1}, false,
+                  IMAGE_FILE_MACHINE_AMD64},
         GuardCase{"with no installed product every copy is of another version",
                   {Copy(InstalledPath), Copy(L"D:\\Old\\lumek.exe")}, NoProduct,
                   GuardOutcome::Proceed, {1, 1}},

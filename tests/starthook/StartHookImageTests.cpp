@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr LONGLONG LargestLibrary = 7221;
+// The 64-bit build's code and pointer-sized records are larger.
+constexpr LONGLONG LargestLibrary = sizeof(void*) == 8 ? 10240 : 7221;
 
 class StartHookImage : public ::testing::Test {
 protected:

@@ -127,8 +127,8 @@ void BringToForeground(WPARAM which)
 
 bool TaskbarSubclassed()
 {
-    return Shell.Taskbar && reinterpret_cast<WNDPROC>(GetWindowLongA(
-                                Shell.Taskbar.Get(), GWL_WNDPROC)) != TaskbarProc;
+    return Shell.Taskbar && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(
+                                Shell.Taskbar.Get(), GWLP_WNDPROC)) != TaskbarProc;
 }
 
 LRESULT CALLBACK ControlProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
