@@ -125,7 +125,7 @@ SetupExit RunSetup()
     Setup.ResourceNames = SplitText(ImageFile, L"/");
     Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\" + InstallFolder + L"\\";
 
-    switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductFile,
+    switch (GuardRunningCopies(RunningProductList(), OwnExePath(), Setup.InstallDir + ProductFile,
                                StandardPassPacing)) {
     case GuardOutcome::EndRun:
         return SetupExit::Done;
