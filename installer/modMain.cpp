@@ -138,7 +138,7 @@ SetupExit RunSetup()
     Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\" + InstallFolder + L"\\";
     Setup.Build = BuildFor(RunsOn64BitWindows());
 
-    switch (GuardRunningCopies(WmiProcessList(), OwnExePath(), Setup.InstallDir + ProductFile,
+    switch (GuardRunningCopies(RunningProductList(), OwnExePath(), Setup.InstallDir + ProductFile,
                                Setup.Build.Machine, StandardPassPacing)) {
     case GuardOutcome::EndRun:
         return SetupExit::Done;

@@ -17,7 +17,7 @@ void RunUninstall()
 {
     const std::wstring uninstallDir = OwnDirectory();
     const std::wstring ownExePath = OwnExePath();
-    StopRunningCopies(WmiProcessList(), ownExePath, StandardPassPacing, &AskToShutDownLumek);
+    StopRunningCopies(RunningProductList(), ownExePath, StandardPassPacing, &AskToShutDownLumek);
     const std::wstring resources = uninstallDir + L"\\" + ResourcesFolder;
     DeleteFolderTree(resources);
     RemoveDirectoryW(resources.c_str());

@@ -71,6 +71,8 @@ struct ComRelease {
 
 using UniqueFile = UniqueHandle<InvalidIsEmpty<&CloseHandle>>;
 using UniqueFind = UniqueHandle<InvalidIsEmpty<&FindClose>>;
+// A snapshot of the process table, which fails as a file does.
+using UniqueSnapshot = UniqueHandle<InvalidIsEmpty<&CloseHandle>>;
 using UniqueKernelObject = UniqueHandle<NullIsEmpty<HANDLE, &CloseHandle>>;
 using UniqueKey = UniqueHandle<NullIsEmpty<HKEY, &RegCloseKey>>;
 using UniqueModule = UniqueHandle<NullIsEmpty<HMODULE, &FreeLibrary>>;

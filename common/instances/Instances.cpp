@@ -1,14 +1,20 @@
 #include "Instances.h"
 
+#include "Layout.h"
 #include "Text.h"
 #include "UniqueHandle.h"
 
+#include <tlhelp32.h>
 #include <wbemdisp.h>
 
 namespace {
 
 const wchar_t Moniker[] = L"winmgmts:{impersonationLevel=impersonate}!\\\\.\\root\\cimv2";
-const wchar_t ProcessQuery[] = L"Select * from Win32_Process Where Name = 'Lumek.exe'";
+
+std::wstring ProcessQuery()
+{
+    return std::wstring(L"Select * from Win32_Process Where Name = '") + ProductFile + L"'";
+}
 
 UniqueBstr Bstr(const wchar_t* text) { return UniqueBstr(SysAllocString(text)); }
 
@@ -71,7 +77,7 @@ public:
         if (FAILED(CoGetObject(Moniker, nullptr, IID_ISWbemServices,
                                reinterpret_cast<void**>(services.Put()))))
             return nullptr;
-        const UniqueBstr query = Bstr(ProcessQuery);
+        const UniqueBstr query = Bstr(ProcessQuery().c_str());
         const UniqueBstr language = Bstr(L"WQL");
         ComPtr<ISWbemObjectSet> found;
         ComPtr<IUnknown> enumerator;
@@ -85,6 +91,14 @@ public:
             return nullptr;
         return std::unique_ptr<ProcessWalk>(new WmiProcessWalk(std::move(processes)));
     }
+};
+
+// The walk of a query that found nothing.
+class NoProcesses final : public ProcessWalk {
+public:
+    Step Next() override { return Step::End; }
+    PathRead ReadPath(std::wstring&) override { return PathRead::Failed; }
+    bool Terminate() override { return false; }
 };
 
 // Visits every process whose path differs from ownExePath; false when the walk cannot be
@@ -119,6 +133,33 @@ bool ForEachOtherInstance(ProcessList& processes, const std::wstring& ownExePath
 ProcessList& WmiProcessList()
 {
     static WmiProcesses processes;
+    return processes;
+}
+
+NamePresence ProcessNamePresence(const wchar_t* exeName)
+{
+    const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return NamePresence::Unknown;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL found = Process32FirstW(snapshot.Get(), &entry); found;
+         found = Process32NextW(snapshot.Get(), &entry))
+        if (lstrcmpiW(entry.szExeFile, exeName) == 0)
+            return NamePresence::Some;
+    return GetLastError() == ERROR_NO_MORE_FILES ? NamePresence::None : NamePresence::Unknown;
+}
+
+std::unique_ptr<ProcessWalk> PresenceFilteredList::StartWalk()
+{
+    if (probe_(ProductFile) == NamePresence::None)
+        return std::unique_ptr<ProcessWalk>(new NoProcesses);
+    return full_.StartWalk();
+}
+
+ProcessList& RunningProductList()
+{
+    static PresenceFilteredList processes(WmiProcessList(), &ProcessNamePresence);
     return processes;
 }
 

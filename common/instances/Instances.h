@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-// One query's walk over the running processes named "Lumek.exe".
+// One query's walk over the running processes named like the product.
 class ProcessWalk {
 public:
     virtual ~ProcessWalk() = default;
@@ -32,7 +32,29 @@ public:
 // The process list of the local computer's root\cimv2 namespace. COM must be initialised.
 ProcessList& WmiProcessList();
 
-// Processes named "Lumek.exe" whose path differs from ownExePath (letter case ignored;
+// Whether any process of a given name runs, from a snapshot of the process table.
+enum class NamePresence { None, Some, Unknown };
+using NameProbe = NamePresence (*)(const wchar_t* exeName);
+NamePresence ProcessNamePresence(const wchar_t* exeName);
+
+// Asks the full list only when a process named like the product runs at all: a snapshot of
+// the process table takes a millisecond, a WMI query far longer. No such process gives an
+// empty walk; a snapshot that fails leaves the answer to the full list.
+class PresenceFilteredList final : public ProcessList {
+public:
+    PresenceFilteredList(ProcessList& full, NameProbe probe) : full_(full), probe_(probe) {}
+    std::unique_ptr<ProcessWalk> StartWalk() override;
+
+private:
+    ProcessList& full_;
+    NameProbe probe_;
+};
+
+// The running copies of the product as the installer and the uninstaller see them: WMI,
+// asked only when the snapshot shows a process of the product's name.
+ProcessList& RunningProductList();
+
+// Processes named like the product whose path differs from ownExePath (letter case ignored;
 // a null path never counts); 0 on any failure.
 int CountOtherInstances(ProcessList& processes, const std::wstring& ownExePath);
 // Terminates those processes; false on the first failure, leaving the rest running.
