@@ -17,11 +17,11 @@ import subprocess
 import sys
 import time
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-import winelab  # noqa: E402  (found through the path above)
+from winelab import Prefix, pe
+from winelab.build import BIN, BUILD_DIR, ROOT
+from winelab.lumek import FLAG_PNG, SETUP_FOLDER, UNINSTALL_KEY, install_dir
 
-BENCH = pathlib.Path(os.environ["LUMEK_BENCH_DIR"])
+BENCH = BUILD_DIR / "bench"
 RUNS = int(os.environ.get("LUMEK_BENCH_RUNS", "5"))
 STARTED = float(os.environ.get("LUMEK_BENCH_STARTED", time.time()))
 RESULTS = ROOT / "bench" / "results.md"
@@ -82,7 +82,7 @@ def median_of(measure):
 
 def orb_size():
     """The size of one frame of the carried image strip: the orb's size on screen."""
-    width, height = struct.unpack(">II", winelab.FLAG_PNG.read_bytes()[16:24])
+    width, height = struct.unpack(">II", FLAG_PNG.read_bytes()[16:24])
     return width, round(height / 3)
 
 
@@ -131,35 +131,32 @@ def close_product(prefix):
 def installation(prefix):
     """What an installer left: every file under the installation folder with its size, and
     the uninstall values."""
-    folder = prefix.install_dir()
+    folder = install_dir(prefix)
     files = {str(path.relative_to(folder)): path.stat().st_size
              for path in folder.rglob("*") if path.is_file()}
-    values = {name: prefix.reg_query(winelab.UNINSTALL_KEY, name) for name in UNINSTALL_VALUES}
+    values = {name: prefix.reg_query(UNINSTALL_KEY, name) for name in UNINSTALL_VALUES}
     return files, values
 
 
 # 1. Sizes against the caps; each binary must also stand alone, needing no runtime DLL of
 # the compiler's that a user's machine does not have.
 def runtime_dlls(binary):
-    dump = subprocess.run(["i686-w64-mingw32-objdump", "-p", binary], capture_output=True,
-                          text=True, check=True).stdout
-    names = [line.split(":", 1)[1].strip() for line in dump.splitlines() if "DLL Name:" in line]
-    return [name for name in names
-            if name.lower().startswith(("libgcc", "libstdc++", "libwinpthread"))]
+    return [name for name in pe.imports(pe.load(binary))
+            if name.startswith(("libgcc", "libstdc++", "libwinpthread"))]
 
 
 def sizes(table):
     for name, cap in CAPS:
-        size = (winelab.BIN / name).stat().st_size
+        size = (BIN / name).stat().st_size
         table.add(1, f"Size of {name}", f"{size:,} B", f"cap {cap:,} B", size / cap,
                   f"{cap - size:,} B to spare" if size <= cap else "OVER THE CAP")
         if size > cap:
             table.failures.append(f"{name} is {size:,} bytes, over its cap of {cap:,}")
-        needed = runtime_dlls(winelab.BIN / name)
+        needed = runtime_dlls(BIN / name)
         if needed:
             table.failures.append(f"{name} needs {', '.join(needed)}")
     peer = (BENCH / "LumekPeerSetup.exe").stat().st_size
-    setup = (winelab.BIN / "LumekSetup.exe").stat().st_size
+    setup = (BIN / "LumekSetup.exe").stat().st_size
     table.add(1, "Size of the installer", f"{setup:,} B", f"NSIS peer {peer:,} B", setup / peer,
               signed(lambda size: f"{size:,} B", setup - peer))
 
@@ -167,8 +164,8 @@ def sizes(table):
 # 2. Fresh install, from the installer's start to the orb on screen, against the NSIS peer.
 def fresh_install(installer):
     width, height = orb_size()
-    with winelab.Prefix() as prefix:
-        path = copy_into(prefix, installer, winelab.SETUP_FOLDER)
+    with Prefix() as prefix:
+        path = copy_into(prefix, installer, SETUP_FOLDER)
         ended, shown = wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", path, width, height)
         return ended, shown, installation(prefix)
 
@@ -176,7 +173,7 @@ def fresh_install(installer):
 def fresh_installs(table):
     lumek, peer = [], []
     for _ in range(RUNS):
-        lumek.append(fresh_install(winelab.BIN / "LumekSetup.exe"))
+        lumek.append(fresh_install(BIN / "LumekSetup.exe"))
         peer.append(fresh_install(BENCH / "LumekPeerSetup.exe"))
     if lumek[0][2] != peer[0][2]:
         raise RuntimeError(f"the peer does not do the same job:\n{lumek[0][2]}\n{peer[0][2]}")
@@ -190,13 +187,13 @@ def fresh_installs(table):
 
 # 3. Update and refill runs on an installation, against a fresh install in the same prefix.
 def reinstall_runs(table):
-    with winelab.Prefix() as prefix:
-        setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)
-        flag = prefix.install_dir() / INSTALLED_FLAG
+    with Prefix() as prefix:
+        setup = copy_into(prefix, BIN / "LumekSetup.exe", SETUP_FOLDER)
+        flag = install_dir(prefix) / INSTALLED_FLAG
 
         def fresh():
-            shutil.rmtree(prefix.install_dir(), ignore_errors=True)
-            prefix.run_wine("reg", "delete", winelab.UNINSTALL_KEY, "/f")
+            shutil.rmtree(install_dir(prefix), ignore_errors=True)
+            prefix.reg_delete(UNINSTALL_KEY)
             return run()
 
         def refill():
@@ -234,7 +231,7 @@ def resident_bytes(pid):
 def start_at_rest(prefix):
     """Installs and starts the product, starts the minimal program; their Linux process ids."""
     width, height = orb_size()
-    setup = copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)
+    setup = copy_into(prefix, BIN / "LumekSetup.exe", SETUP_FOLDER)
     wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", setup, width, height)
     prefix.start_wine(copy_into(prefix, BENCH / "MinimalWindow.exe", r"C:\bench"))
     if not prefix.wait_for(lambda: prefix.process_ids("MinimalWindow.exe"), timeout=30):
@@ -246,7 +243,7 @@ def at_rest(table):
     prefixes = []
     try:
         for _ in range(RUNS):
-            prefixes.append(winelab.Prefix())
+            prefixes.append(Prefix())
         pairs = [start_at_rest(prefix) for prefix in prefixes]
         # Past the start-up of both programs and of the Wine desktop's own work.
         time.sleep(3)
@@ -276,11 +273,11 @@ def at_rest(table):
 
 # 5. What the synchronous forwarding adds to each taskbar message.
 def taskbar_forwarding(table):
-    with winelab.Prefix() as prefix:
+    with Prefix() as prefix:
         folder = r"C:\bench\Lumek"
-        product = copy_into(prefix, winelab.BIN / "Lumek.exe", folder)
-        copy_into(prefix, winelab.BIN / "StartHook.dll", folder)
-        copy_into(prefix, winelab.FLAG_PNG, folder + r"\Resources")
+        product = copy_into(prefix, BIN / "Lumek.exe", folder)
+        copy_into(prefix, BIN / "StartHook.dll", folder)
+        copy_into(prefix, FLAG_PNG, folder + r"\Resources")
         rounds = median_of(lambda: wine_figures(
             prefix, BENCH / "TaskbarStandIn.exe", TASKBAR_MESSAGES, product))
     plain, forwarded, to_other_process = (total / TASKBAR_MESSAGES for total in rounds)
@@ -295,15 +292,15 @@ def taskbar_forwarding(table):
 # 6. Extraction of large payloads: a refill run that writes only the image, grown to each
 # size, side by side with the carried image.
 def extraction(table):
-    small_mib = winelab.FLAG_PNG.stat().st_size / MIB
+    small_mib = FLAG_PNG.stat().st_size / MIB
     sizes_mib = [small_mib] + LARGE_PAYLOADS_MIB
-    with winelab.Prefix() as prefix:
-        setups = [copy_into(prefix, winelab.BIN / "LumekSetup.exe", winelab.SETUP_FOLDER)]
-        setups += [copy_into(prefix, BENCH / f"LumekSetupLarge{mib}.exe", winelab.SETUP_FOLDER)
+    with Prefix() as prefix:
+        setups = [copy_into(prefix, BIN / "LumekSetup.exe", SETUP_FOLDER)]
+        setups += [copy_into(prefix, BENCH / f"LumekSetupLarge{mib}.exe", SETUP_FOLDER)
                    for mib in LARGE_PAYLOADS_MIB]
         timed_run(prefix, setups[0])
         close_product(prefix)
-        flag = prefix.install_dir() / INSTALLED_FLAG
+        flag = install_dir(prefix) / INSTALLED_FLAG
 
         def refill(setup):
             flag.unlink()
@@ -317,7 +314,7 @@ def extraction(table):
     # out; what the extraction needs besides must stay flat.
     beyond = [memory - mib * MIB for mib, memory in zip(sizes_mib, memories)]
     slope, intercept = straight_line(sizes_mib, times)
-    small = f"{winelab.FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
+    small = f"{FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
     for mib, elapsed, memory, extra in list(zip(sizes_mib, times, memories, beyond))[1:]:
         fitted = intercept + slope * mib
         table.add(6, f"Refill with a {mib} MiB image: time", milliseconds(elapsed),

@@ -1,20 +1,17 @@
 """The main job's body: install into a fresh prefix and print what is there."""
-import os
-import pathlib
 import shutil
 import subprocess
-import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from winelab import (INSTALL_DIR, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, Prefix,  # noqa: E402
-                     save_orb_screenshots)
+from winelab import Prefix
+from winelab.build import BUILD_DIR as BUILD
+from winelab.lumek import INSTALL_DIR, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
+from winelab.orb import save_orb_screenshots
 
-BUILD = pathlib.Path(os.environ["LUMEK_BUILD_DIR"])
 SCREENSHOT = BUILD / "demo.png"
 
 
 def show_install_dir(prefix):
-    root = prefix.install_dir()
+    root = install_dir(prefix)
     print(f"Files in {INSTALL_DIR}:")
     if not root.exists():
         print("  (the folder does not exist)")
@@ -29,15 +26,13 @@ def show_install_dir(prefix):
 
 
 def show_registry(prefix):
-    result = prefix.run_wine("reg", "query", UNINSTALL_KEY)
+    values = prefix.reg_values(UNINSTALL_KEY)
     print(f"Uninstall entry {UNINSTALL_KEY}:")
-    if result.returncode != 0:
+    if values is None:
         print("  (absent)")
         return
-    for line in result.stdout.decode("utf-8", "replace").splitlines():
-        fields = [f for f in line.strip().split("    ") if f]
-        if len(fields) == 3:
-            print(f"  {fields[0]:<16} {fields[2]}")
+    for name, data in values.items():
+        print(f"  {name:<16} {data}")
 
 
 def close_up(shots):
@@ -64,7 +59,7 @@ def show_state(prefix, heading):
 def main():
     with Prefix() as prefix:
         print(f"Running {SETUP_FOLDER}\\LumekSetup.exe in a fresh Wine prefix ...")
-        result = prefix.run_setup()
+        result = run_setup(prefix)
         print(f"LumekSetup.exe exited with code {result.returncode}\n")
         prefix.wait_for(lambda: prefix.processes("Lumek.exe"))
         show_state(prefix, "After the install")
@@ -85,5 +80,4 @@ def main():
 
 
 if __name__ == "__main__":
-    os.environ.setdefault("WINEDEBUG", "-all")
     main()

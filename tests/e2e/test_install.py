@@ -1,126 +1,29 @@
 """The real LumekSetup.exe, each scenario in a fresh prefix: what it installs, registers and
 starts, what it leaves alone on later runs, how it fails, and what its executable carries."""
-import pathlib
 import shutil
 import struct
 import time
 import unittest
 
-from winelab import BIN, FIXTURES, INSTALL_DIR, SETUP_FOLDER, UNINSTALL_KEY, Prefix
-
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-PRODUCT = INSTALL_DIR + "Lumek.exe"
+from winelab import Prefix, pe
+from winelab.build import BIN, FIXTURES
+from winelab.lumek import (FLAG_PNG, INSTALL_DIR, PRODUCT, SETUP_FOLDER, UNINSTALL_KEY,
+                           install_dir, place_setup, run_setup, start_setup)
 
 # What lands in the installation folder, and where each file's bytes come from.
 PAYLOADS = {
     "Lumek.exe": BIN / "Lumek.exe",
     "StartHook.dll": BIN / "StartHook.dll",
     "KillMe.exe": BIN / "KillMe.exe",
-    "Resources/Flag.png": ROOT / "resources" / "Flag.png",
+    "Resources/Flag.png": FLAG_PNG,
 }
 
 ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
                    "ole32.dll", "oleaut32.dll", "imagehlp.dll", "msvcrt.dll"}
 
 
-# --- Reading a 32-bit PE file: its imports and its resources ------------------------------
-
-class PeImage:
-    def __init__(self, path):
-        self.data = pathlib.Path(path).read_bytes()
-        pe = struct.unpack_from("<I", self.data, 0x3C)[0]
-        assert self.data[pe:pe + 4] == b"PE\0\0"
-        sections, optional_size = struct.unpack_from("<2xH12xH", self.data, pe + 4)
-        optional = pe + 24
-        assert struct.unpack_from("<H", self.data, optional)[0] == 0x10B, "not a 32-bit image"
-        self.directories = [struct.unpack_from("<II", self.data, optional + 96 + 8 * i)
-                            for i in range(16)]
-        table = optional + optional_size
-        self.sections = [struct.unpack_from("<8xIIII", self.data, table + 40 * i)
-                         for i in range(sections)]
-
-    def offset(self, rva):
-        for virtual_size, address, raw_size, raw in self.sections:
-            if address <= rva < address + max(virtual_size, raw_size):
-                return raw + rva - address
-        raise ValueError(hex(rva))
-
-    def c_string(self, rva):
-        start = self.offset(rva)
-        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
-
-    def imports(self):
-        """The names of the DLLs in the import directory, in lower case."""
-        names = []
-        entry = self.offset(self.directories[1][0])
-        while True:
-            name_rva = struct.unpack_from("<12xI", self.data, entry)[0]
-            if name_rva == 0:
-                return names
-            names.append(self.c_string(name_rva).lower())
-            entry += 20
-
-    def resources(self):
-        """{(type, name, language): bytes}; string identifiers as text, numbers as int."""
-        base_rva = self.directories[2][0]
-        base = self.offset(base_rva)
-        found = {}
-
-        def identifier(value):
-            if value & 0x80000000:
-                at = base + (value & 0x7FFFFFFF)
-                length = struct.unpack_from("<H", self.data, at)[0]
-                return self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-            return value
-
-        def walk(directory, path):
-            named, numbered = struct.unpack_from("<12xHH", self.data, base + directory)
-            for i in range(named + numbered):
-                ident, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
-                if target & 0x80000000:
-                    walk(target & 0x7FFFFFFF, path + (identifier(ident),))
-                else:
-                    rva, size = struct.unpack_from("<II", self.data, base + target)
-                    found[path + (identifier(ident),)] = self.data[self.offset(rva):
-                                                                   self.offset(rva) + size]
-
-        walk(0, ())
-        return found
-
-
-def version_strings(block):
-    """The string tables of a version block: {table name: {key: value}}."""
-
-    def node(at):
-        length, value_length, kind = struct.unpack_from("<HHH", block, at)
-        key_end = at + 6
-        while block[key_end:key_end + 2] != b"\0\0":
-            key_end += 2
-        key = block[at + 6:key_end].decode("utf-16-le")
-        value_at = (key_end + 2 + 3) & ~3
-        value_size = value_length * 2 if kind == 1 else value_length
-        value = block[value_at:value_at + value_size]
-        children, child = [], (value_at + value_size + 3) & ~3
-        while child < at + length:
-            children.append(node(child))
-            child = (child + children[-1][3] + 3) & ~3
-        return key, value, children, length
-
-    _, _, children, _ = node(0)
-    tables = {}
-    for key, _, tables_found, _ in children:
-        if key == "StringFileInfo":
-            for table, _, strings, _ in tables_found:
-                tables[table] = {name: value.decode("utf-16-le").rstrip("\0")
-                                 for name, value, _, _ in strings}
-    return tables
-
-
 def version_tables(path):
-    """The string tables of an executable's one version resource."""
-    blocks = [data for (kind, _, _), data in PeImage(path).resources().items() if kind == 16]
-    assert len(blocks) == 1, path
-    return version_strings(blocks[0])
+    return pe.version_tables(pe.load(path))
 
 
 PUBLISHER = version_tables(BIN / "LumekSetup.exe")["040904B0"]["CompanyName"]
@@ -143,16 +46,16 @@ class InstallerScenario(unittest.TestCase):
     def setUp(self):
         self.prefix = Prefix()
         self.addCleanup(self.prefix.close)
-        self.folder = self.prefix.install_dir()
+        self.folder = install_dir(self.prefix)
 
     def install(self, env=None):
-        result = self.prefix.run_setup(env=env)
+        result = run_setup(self.prefix, env=env)
         self.assertEqual(result.returncode, 0, result.stderr[-2000:])
         return result
 
     def start_setup(self):
         """Starts the installer from the downloads folder without waiting for it."""
-        setup = self.prefix.start_setup()
+        setup = start_setup(self.prefix)
         self.addCleanup(setup.wait)
         self.addCleanup(setup.kill)
         return setup
@@ -222,7 +125,7 @@ class FreshInstall(InstallerScenario):
         self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "Publisher"), "stale")
 
     def test_without_programfiles_installs_at_the_root_of_the_current_drive(self):
-        installer = self.prefix.place_setup()
+        installer = place_setup(self.prefix)
         script = SETUP_FOLDER + r"\noprogramfiles.cmd"
         self.prefix.unix(script).write_text(
             f"cd /d C:\\\r\nset ProgramFiles=\r\n{installer}\r\nexit /b %errorlevel%\r\n")
@@ -356,11 +259,12 @@ class CarriedExecutable(unittest.TestCase):
     """What LumekSetup.exe holds, read from the file itself."""
 
     def setUp(self):
-        self.image = PeImage(BIN / "LumekSetup.exe")
-        self.resources = self.image.resources()
+        self.image = pe.load(BIN / "LumekSetup.exe")
+        self.assertEqual(pe.bits(self.image), 32)
+        self.resources = pe.resources(self.image)
 
     def test_imports_only_dlls_that_windows_takes_from_the_system_folder(self):
-        imports = set(self.image.imports())
+        imports = set(pe.imports(self.image))
         self.assertTrue(imports)
         self.assertLessEqual(imports, ALLOWED_IMPORTS)
 
@@ -368,7 +272,7 @@ class CarriedExecutable(unittest.TestCase):
         for (kind, name, language), source in {
                 ("BUILD", "LUMEK.EXE", 2057): BIN / "Lumek.exe",
                 ("LIBRARY", "STARTHOOK.DLL", 2057): BIN / "StartHook.dll",
-                ("RESOURCES", "FLAG.PNG", 2057): ROOT / "resources" / "Flag.png",
+                ("RESOURCES", "FLAG.PNG", 2057): FLAG_PNG,
                 ("BIN", "KILLME.EXE", 2057): BIN / "KillMe.exe"}.items():
             self.assertEqual(self.resources.get((kind, name, language)), source.read_bytes(), name)
         self.assertNotIn(24, {kind for kind, _, _ in self.resources})
@@ -382,7 +286,7 @@ class CarriedExecutable(unittest.TestCase):
 
     def test_version_is_english_and_the_same_as_the_carried_products(self):
         self.assertEqual([language for kind, _, language in self.resources if kind == 16], [1033])
-        own = version_tables(BIN / "LumekSetup.exe")["040904B0"]
+        own = pe.version_tables(self.image)["040904B0"]
         self.assertEqual(own["FileVersion"], "1.00.1025")
         self.assertTrue(own["CompanyName"])
         # The update compares the installed product with the installer's own version.

@@ -12,9 +12,10 @@ import re
 import time
 import unittest
 
-from winelab import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRODUCT, QUOTED_PRODUCT, REST,
-                     RUN_KEY, Prefix, StandInShell, choose_from_orb_menu, frame_on_screen,
-                     install_product, open_orb_menu, orbprobe)
+from winelab import Prefix
+from winelab.lumek import PRODUCT, QUOTED_PRODUCT, RUN_KEY, install_product
+from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, StandInShell,
+                         choose_from_orb_menu, frame_on_screen, open_orb_menu, orbprobe)
 
 WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
 AWAY = (600, 400)             # a point of the desktop far from the orb
@@ -79,7 +80,7 @@ class ProductCase(unittest.TestCase):
 
     def set_autostart(self, data):
         if data is None:
-            self.prefix.run_wine("reg", "delete", RUN_KEY, "/v", "Lumek", "/f")
+            self.prefix.reg_delete(RUN_KEY, "Lumek")
         else:
             self.prefix.reg_add(RUN_KEY, "Lumek", data)
 

@@ -7,7 +7,8 @@ hook_target.exe and hook_caller.exe beside itself for each case.
 import shutil
 import unittest
 
-from winelab import BIN, FIXTURES, Prefix
+from winelab import Prefix
+from winelab.build import BIN, FIXTURES
 
 TEST_DIR = r"C:\starthook-test"
 PROGRAMS = ["hook_tests.exe", "hook_target.exe", "hook_caller.exe"]

@@ -10,9 +10,10 @@ its own stand-in and product and ends both.
 import time
 import unittest
 
-from winelab import (HOVER, ORB_CENTRE, PRESSED, PRODUCT, REST, Prefix, StandInShell,
-                     choose_from_orb_menu, frame_on_screen, install_product, rect_of, rect_text,
-                     wait_for_frame)
+from winelab import Prefix
+from winelab.lumek import PRODUCT, install_product
+from winelab.orb import (HOVER, ORB_CENTRE, PRESSED, REST, StandInShell, choose_from_orb_menu,
+                         frame_on_screen, rect_of, rect_text, wait_for_frame)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16

@@ -12,7 +12,10 @@ it, which is a scenario of its own rather than a matter of timing in these.
 import shutil
 import unittest
 
-from winelab import BIN, INSTALL_DIR, QUOTED_PRODUCT, RUN_KEY, UNINSTALL_KEY, Prefix
+from winelab import Prefix
+from winelab.build import BIN
+from winelab.lumek import (INSTALL_DIR, QUOTED_PRODUCT, RUN_KEY, UNINSTALL_KEY, install_dir,
+                           run_setup)
 
 KILLME = INSTALL_DIR + "KillMe.exe"
 
@@ -27,7 +30,7 @@ class Uninstall(unittest.TestCase):
     def setUp(self):
         self.prefix = Prefix(shell_taskbar=False)
         self.addCleanup(self.prefix.close)
-        self.assertEqual(self.prefix.run_setup().returncode, 0)
+        self.assertEqual(run_setup(self.prefix).returncode, 0)
         self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")))
 
     def uninstall(self, killme=KILLME):
@@ -42,42 +45,42 @@ class Uninstall(unittest.TestCase):
         self.prefix.kill("Lumek.exe")
         self.prefix.reg_add(RUN_KEY, "Lumek", QUOTED_PRODUCT)
         self.uninstall()
-        install_dir = self.prefix.install_dir()
-        self.assertEqual(sorted(layout(install_dir)), ["KillMe.exe"])
+        folder = install_dir(self.prefix)
+        self.assertEqual(sorted(layout(folder)), ["KillMe.exe"])
         self.assertEqual(self.registry_state(), (None, False))
 
-        before = layout(install_dir)
+        before = layout(folder)
         self.uninstall()
-        self.assertEqual(layout(install_dir), before)
+        self.assertEqual(layout(folder), before)
         self.assertEqual(self.registry_state(), (None, False))
 
     def test_files_in_use_stay_and_every_other_step_still_runs(self):
         # The running product holds its executable, and with it the rest of what it loaded.
         self.uninstall()
-        remaining = layout(self.prefix.install_dir())
+        remaining = layout(install_dir(self.prefix))
         self.assertIn("Lumek.exe", remaining)
         self.assertIn("KillMe.exe", remaining)
         self.assertEqual(self.registry_state(), (None, False))
 
     def test_a_copy_in_another_folder_removes_that_folders_files_only(self):
         self.prefix.kill("Lumek.exe")
-        install_dir = self.prefix.install_dir()
+        folder = install_dir(self.prefix)
         other = self.prefix.unix(r"C:\Other")
-        shutil.copytree(install_dir, other)
-        installed = layout(install_dir)
+        shutil.copytree(folder, other)
+        installed = layout(folder)
 
         self.uninstall(r"C:\Other\KillMe.exe")
         self.assertEqual(sorted(layout(other)), ["KillMe.exe"])
-        self.assertEqual(layout(install_dir), installed)
+        self.assertEqual(layout(folder), installed)
 
     def test_installing_again_after_an_uninstall_gives_a_complete_installation(self):
         self.prefix.kill("Lumek.exe")
         self.uninstall()
-        self.assertEqual(self.prefix.run_setup().returncode, 0)
-        install_dir = self.prefix.install_dir()
+        self.assertEqual(run_setup(self.prefix).returncode, 0)
+        folder = install_dir(self.prefix)
         for name in ("Lumek.exe", "StartHook.dll", "KillMe.exe"):
-            self.assertEqual((install_dir / name).read_bytes(), (BIN / name).read_bytes(), name)
-        self.assertTrue((install_dir / "Resources" / "Flag.png").is_file())
+            self.assertEqual((folder / name).read_bytes(), (BIN / name).read_bytes(), name)
+        self.assertTrue((folder / "Resources" / "Flag.png").is_file())
         self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "DisplayName"), "Lumek")
         self.assertTrue(self.prefix.wait_for(lambda: self.prefix.processes("Lumek.exe")))
 

@@ -1,41 +1,28 @@
+#include "ScratchFolder.h"
+#include "UniqueHandle.h"
 #include "modFile.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-// A real folder tree in the temp folder, named after the running test and removed after it:
-//   <root>\Lumek Dir\Lumek.exe (a file), <root>\Lumek Dir\Resources\ (a directory).
+// A real folder tree in a scratch folder of each test:
+//   Lumek Dir\Lumek.exe (a file), Lumek Dir\Resources\ (a directory).
 class PathProbes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::wstring(temp) + L"lumek files " + std::to_wstring(GetCurrentProcessId()) +
-                L" " + std::wstring(info->name(), info->name() + strlen(info->name()));
-        std::filesystem::remove_all(root_);
         ASSERT_TRUE(std::filesystem::create_directories(Dir() + L"\\Resources"));
-        const HANDLE file = CreateFileW(File().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        CloseHandle(file);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        ASSERT_TRUE(UniqueFile(CreateFileW(File().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr)));
     }
 
-    std::wstring Root() const { return root_; }
-    std::wstring Dir() const { return root_ + L"\\Lumek Dir"; }
+    std::wstring Dir() const { return folder_ / L"Lumek Dir"; }
     std::wstring File() const { return Dir() + L"\\Lumek.exe"; }
 
     static bool IsDirectory(const std::wstring& path)
@@ -44,8 +31,7 @@ protected:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
-private:
-    std::wstring root_;
+    const ScratchFolder folder_{L"lumek files"};
 };
 
 struct ProbeCase {
@@ -69,10 +55,10 @@ TEST_F(PathProbes, AnswerForFilesDirectoriesAndPatterns)
         {L"a directory with a backslash in spaces", L" " + Dir() + L"\\ ", false, true},
         {L"a * pattern matching the file", Dir() + L"\\Lum*.exe", true, false},
         {L"a ? pattern matching the file", Dir() + L"\\L?mek.exe", true, false},
-        {L"a * pattern matching the directory", Root() + L"\\Lumek*", true, true},
+        {L"a * pattern matching the directory", folder_ / L"Lumek*", true, true},
         {L"a pattern matching nothing", Dir() + L"\\*.dll", false, false},
         {L"a missing file", Dir() + L"\\KillMe.exe", false, false},
-        {L"a missing directory", Root() + L"\\Absent", false, false},
+        {L"a missing directory", folder_ / L"Absent", false, false},
         {L"the empty path", L"", false, false},
         {L"spaces only", L"   ", false, false},
     };
@@ -105,7 +91,7 @@ TEST(StripTrailingBackslash, TrimsSpacesThenRemovesOneBackslash)
 TEST_F(PathProbes, EnsureDirectoryCreatesMissingParentsWithOrWithoutBackslash)
 {
     for (const std::wstring tail : {L"", L"\\"}) {
-        const std::wstring parent = Root() + L"\\New Parent" + std::to_wstring(tail.size());
+        const std::wstring parent = folder_ / L"New Parent" + std::to_wstring(tail.size());
         SCOPED_TRACE(tail.empty() ? "without backslash" : "with backslash");
         ASSERT_FALSE(IsDirectory(parent));
         EXPECT_TRUE(EnsureDirectory(parent + L"\\Child" + tail));

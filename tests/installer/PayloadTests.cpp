@@ -22,7 +22,7 @@ protected:
 
     std::wstring Target(const std::wstring& name) const { return folder.Path() + name; }
 
-    ScratchFolder folder;
+    ScratchFolder folder{L"lumek payloads"};
 };
 
 TEST_F(PayloadExtraction, ALongerFileBecomesExactlyThePayloadUnderTheCallersName)

@@ -240,9 +240,14 @@ void PrintIcon(HWND box)
                 static_cast<unsigned>(shown.values.size()));
 }
 
+// The box is found by its caption while it is still being built: it counts only once it
+// shows, with its text in place.
 HWND WaitForBox(const char* caption)
 {
-    return WaitForWindow([caption] { return FindWindowA("#32770", caption); });
+    return WaitForWindow([caption] {
+        HWND box = FindWindowA("#32770", caption);
+        return box && IsWindowVisible(box) && GetDlgItem(box, 0xFFFF) ? box : nullptr;
+    });
 }
 
 int PrintBox(const char* caption)

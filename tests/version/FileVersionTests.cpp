@@ -1,12 +1,12 @@
 #include "FileVersion.h"
 #include "ModulePath.h"
+#include "ScratchFolder.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -17,28 +17,6 @@ std::wstring Fixture(const std::wstring& name)
     return OwnDirectory() + L"\\..\\fixtures\\" + name;
 }
 
-// A folder of its own in the temp folder, removed with everything in it.
-class TempFolder {
-public:
-    explicit TempFolder(const std::wstring& name)
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(temp) + name + L" " + std::to_wstring(GetCurrentProcessId());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
-
-private:
-    std::wstring path_;
-};
-
 struct FileCase {
     std::wstring file;
     std::wstring fileVersion;
@@ -47,7 +25,7 @@ struct FileCase {
 
 TEST(ReadFileVersion, ReadsRealExecutablesAndOtherFiles)
 {
-    const TempFolder folder(L"lumek version files");
+    const ScratchFolder folder(L"lumek version files");
     const std::wstring textFile = folder / L"FileVersion.txt";
     {
         const UniqueFile file(CreateFileW(textFile.c_str(), GENERIC_WRITE, 0, nullptr,
@@ -123,7 +101,7 @@ private:
 
 TEST(ReadFileVersion, NeverLoadsAVersionDllPlantedBesideTheProgram)
 {
-    const TempFolder folder(L"lumek planted version");
+    const ScratchFolder folder(L"lumek planted version");
     const std::wstring probe = folder / L"VersionProbe.exe";
     ASSERT_TRUE(CopyFileW(Fixture(L"VersionProbe.exe").c_str(), probe.c_str(), TRUE));
     ASSERT_TRUE(CopyFileW(Fixture(L"FakeVersion.dll").c_str(), (folder / L"version.dll").c_str(),

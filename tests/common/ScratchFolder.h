@@ -1,9 +1,12 @@
 #pragma once
-// Test helpers: a fresh folder under the temporary folder, removed with all its files, and
-// the Windows names of the build's Linux paths.
+// Test helpers: a fresh folder under the temporary folder, removed with everything in it, the
+// bytes of files, and the Windows names of the build's Linux paths.
 #include "UniqueHandle.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,30 +26,43 @@ inline std::wstring BuildFolder(const char* variable)
     return WindowsPathOf(value ? value : "");
 }
 
+// A fresh folder under the temporary folder, removed with everything in it. Its name tells
+// what it is for, then this process and a count, so that two test programs running side by
+// side, or two folders of one program, never meet.
 class ScratchFolder {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(const std::wstring& name)
     {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         static int made = 0;
-        path_ = std::wstring(temp) + L"lumek-setup-test-" + std::to_wstring(GetCurrentProcessId())
-            + L"-" + std::to_wstring(++made) + L"\\";
-        CreateDirectoryW(path_.c_str(), nullptr);
+        root_ = std::wstring(temp) + name + L" " + std::to_wstring(GetCurrentProcessId()) + L" "
+            + std::to_wstring(++made);
+        // A folder of the same name can only be left from an earlier process that ended early.
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::create_directories(root_);
     }
-    ~ScratchFolder() { RemoveTree(path_); }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The folder's path, ending in a backslash.
-    const std::wstring& Path() const { return path_; }
+    std::wstring Path() const { return root_ + L"\\"; }
+
+    // The path of a file or folder in it.
+    std::wstring operator/(const std::wstring& name) const { return Path() + name; }
 
     // The names in a folder under this one (or in this one), sorted.
     std::vector<std::wstring> Names(const std::wstring& subFolder = L"") const
     {
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found;
-        const UniqueFind search(FindFirstFileW((path_ + subFolder + L"*").c_str(), &found));
+        const UniqueFind search(FindFirstFileW((Path() + subFolder + L"*").c_str(), &found));
         if (!search)
             return names;
         do {
@@ -59,25 +75,7 @@ public:
     }
 
 private:
-    static void RemoveTree(const std::wstring& folder)
-    {
-        WIN32_FIND_DATAW found;
-        const UniqueFind search(FindFirstFileW((folder + L"*").c_str(), &found));
-        if (search) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(folder + name + L"\\");
-                else
-                    DeleteFileW((folder + name).c_str());
-            } while (FindNextFileW(search.Get(), &found));
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
-    std::wstring path_;
+    std::wstring root_;
 };
 
 inline std::string ReadBytes(const std::wstring& path)

@@ -1,0 +1,45 @@
+"""Lumek in a prefix: the places its programs write, and its files laid out there by the
+built installer or by hand."""
+import shutil
+
+from .build import BIN, ROOT
+
+UNINSTALL_KEY = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumek"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+INSTALL_DIR = r"C:\Program Files\Lumek" "\\"
+SETUP_FOLDER = r"C:\users\Public\Downloads"
+PRODUCT = INSTALL_DIR + "Lumek.exe"
+QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
+FLAG_PNG = ROOT / "resources" / "Flag.png"
+
+
+def install_dir(prefix):
+    return prefix.unix(INSTALL_DIR)
+
+
+def place_setup(prefix, folder=SETUP_FOLDER):
+    """Copies the built installer into a folder of the prefix; returns its Windows path."""
+    prefix.unix(folder).mkdir(parents=True, exist_ok=True)
+    shutil.copy(BIN / "LumekSetup.exe", prefix.unix(folder))
+    return folder + r"\LumekSetup.exe"
+
+
+def run_setup(prefix, folder=SETUP_FOLDER, env=None):
+    """Copies the built installer into a folder of the prefix and runs it there."""
+    return prefix.run_wine(place_setup(prefix, folder), env=env)
+
+
+def start_setup(prefix, folder=SETUP_FOLDER, env=None):
+    """Copies the built installer into a folder of the prefix and starts it there."""
+    return prefix.start_wine(place_setup(prefix, folder), env=env)
+
+
+def install_product(prefix, image=True, hook_library=True):
+    """Copies the built product into the installation folder, as the installer writes it."""
+    folder = install_dir(prefix)
+    (folder / "Resources").mkdir(parents=True, exist_ok=True)
+    shutil.copy(BIN / "Lumek.exe", folder)
+    if hook_library:
+        shutil.copy(BIN / "StartHook.dll", folder)
+    if image:
+        shutil.copy(FLAG_PNG, folder / "Resources" / "Flag.png")

@@ -1,0 +1,171 @@
+"""The product's orb on a prefix's screen: its frames read from the pixels, its right-click
+menu, and tests/taskbar's stand-in for the Windows shell."""
+import functools
+import pathlib
+import subprocess
+
+from .build import FIXTURES
+from .lumek import FLAG_PNG
+
+FRAME_WIDTH, FRAME_HEIGHT = 77, 88
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+REST, HOVER, PRESSED = 0, 1, 2
+ORB_CENTRE = (38, 27)  # the middle of the orb's opaque disc, relative to its corner
+
+
+@functools.lru_cache(maxsize=None)
+def strip_frames():
+    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels."""
+    data = subprocess.run(["convert", str(FLAG_PNG), "-depth", "8", "rgba:-"],
+                          capture_output=True, check=True).stdout
+    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
+    size = FRAME_WIDTH * FRAME_HEIGHT
+    return [[(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
+             pixels[n * size:(n + 1) * size]] for n in range(3)]
+
+
+def nearest_frame(shown, indexes=None):
+    """The frame whose opaque pixels the screen matches best, and the mean difference there;
+    indexes: where in the frame the shown pixels lie, when they are not the whole frame."""
+    scores = []
+    for frame in strip_frames():
+        part = frame if indexes is None else [frame[i] for i in indexes]
+        opaque = [(s, f) for s, f in zip(shown, part) if f[3] == 255]
+        total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
+        scores.append(total / (3 * len(opaque)))
+    best = min(range(3), key=scores.__getitem__)
+    return best, scores[best]
+
+
+def frame_on_screen(prefix, corner):
+    """Which orb frame the screen shows with its top-left corner there, and how closely; only
+    the part of the orb that lies on the screen counts."""
+    left, top = max(corner[0], 0), max(corner[1], 0)
+    right = min(corner[0] + FRAME_WIDTH, SCREEN_WIDTH)
+    bottom = min(corner[1] + FRAME_HEIGHT, SCREEN_HEIGHT)
+    shown = prefix.screen_rgb(left, top, right - left, bottom - top)
+    indexes = [y * FRAME_WIDTH + x for y in range(top - corner[1], bottom - corner[1])
+               for x in range(left - corner[0], right - corner[0])]
+    return nearest_frame(shown, indexes)
+
+
+def wait_for_frame(prefix, corner, expected, timeout=5.0):
+    """Waits until the screen shows that frame there; (frame, difference), or None."""
+    return prefix.wait_for(lambda: (shown := frame_on_screen(prefix, corner))[0] == expected
+                           and shown, timeout=timeout) or None
+
+
+def orbprobe(prefix, *args):
+    """Runs the product tests' orbprobe.exe in the prefix; its output."""
+    result = prefix.run_wine(FIXTURES / "orbprobe.exe", *args)
+    assert result.returncode == 0, (args, result)
+    return result.stdout.decode("utf-8", "replace").replace("\r", "")
+
+
+def open_orb_menu(prefix, corner):
+    """Opens the orb's right-click menu with the real mouse; what orbprobe says of it."""
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1],
+                   "click", "3")
+    return orbprobe(prefix, "menu")
+
+
+def choose_from_orb_menu(prefix, corner, downs):
+    """Chooses the item of the orb's menu that many rows down ("&Exit" is one down)."""
+    open_orb_menu(prefix, corner)
+    orbprobe(prefix, "keys", *["down"] * downs, "return")
+
+
+def rect_text(rect):
+    return ",".join(map(str, rect))
+
+
+def rect_of(text):
+    return tuple(int(v) for v in text.split(","))
+
+
+# Where the stand-in shell puts its taskbar on the 1024 x 768 screen, and its Start button and
+# band area in the taskbar. The taskbar is tall enough for the whole orb to show.
+SHELL_LAYOUTS = {
+    "bottom": ((0, 640, 1024, 768), (0, 20, 60, 60), (60, 0, 600, 40)),
+    "top": ((0, 0, 1024, 128), (0, 20, 60, 60), (60, 0, 600, 40)),
+    "left": ((0, 0, 128, 768), (0, 20, 60, 60), (0, 100, 128, 600)),
+    "right": ((896, 0, 1024, 768), (20, 20, 80, 60), (0, 100, 128, 600)),
+}
+
+
+def taskbar_state(prefix):
+    """What the stand-in shell says of itself (shell; while one runs also pid, subclassed,
+    tasklist, endsession), of the taskbar the product finds, the stand-in's or Wine's (taskbar,
+    button, button_visible, band, menu_visible), of the orb (orb, orb_topmost) and the
+    foreground window's class; rectangles as "left,top,right,bottom" or "none"."""
+    result = prefix.run_wine(FIXTURES / "standin_shell.exe", "state")
+    assert result.returncode == 0, result
+    return dict(field.split("=", 1) for field in result.stdout.decode("utf-8", "replace").split())
+
+
+class StandInShell:
+    """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
+    a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
+    in a prefix whose own taskbar is off. With dock None it shows only a Start menu."""
+
+    def __init__(self, prefix, dock="bottom"):
+        self.prefix = prefix
+        if dock is None:
+            args = ["menu-only"]
+        else:
+            args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock])]
+        self.process = prefix.start_wine(FIXTURES / "standin_shell.exe", *args)
+        assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
+            "the stand-in shell did not start"
+
+    def run(self, *args):
+        """Runs a command of the stand-in (see StandInShell.cpp); its output."""
+        result = self.prefix.run_wine(FIXTURES / "standin_shell.exe", *args)
+        assert result.returncode == 0, (args, result)
+        return result.stdout.decode("utf-8", "replace").strip()
+
+    def state(self):
+        return taskbar_state(self.prefix)
+
+    def exit(self):
+        """Asks the stand-in to end and waits until its process has."""
+        self.run("exit")
+        self.process.wait(timeout=30)
+
+
+def save_orb_screenshots(prefix, folder, timeout=30):
+    """With the product started in the prefix, waits until the orb sits on the Start button of
+    the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
+    (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
+    (pressed.png; a stand-in shows one for the moment). Returns the three paths."""
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+
+    def orb_on_button():
+        state = taskbar_state(prefix)
+        if "none" in (state["orb"], state["button"]):
+            return None
+        orb, button = rect_of(state["orb"]), rect_of(state["button"])
+        return orb[:2] == (button[0] + 8, button[1] - 7) and orb
+
+    orb = prefix.wait_for(orb_on_button, timeout=timeout)
+    assert orb, f"the orb is not on the Start button: {taskbar_state(prefix)}"
+    corner = orb[:2]
+    shots = {name: folder / f"{name}.png" for name in ("rest", "hover", "pressed")}
+    prefix.xdotool("mousemove", 1000, 10)
+    assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
+    prefix.screenshot(shots["rest"])
+    # The orb's middle may lie below the screen's edge on a low taskbar: point at its
+    # visible part.
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0],
+                   min(corner[1] + ORB_CENTRE[1], SCREEN_HEIGHT - 4))
+    assert wait_for_frame(prefix, corner, HOVER), "the orb does not show its hover frame"
+    prefix.screenshot(shots["hover"])
+    start_menu = StandInShell(prefix, dock=None)
+    try:
+        assert wait_for_frame(prefix, corner, PRESSED), "the orb does not show its pressed frame"
+        prefix.screenshot(shots["pressed"])
+    finally:
+        start_menu.exit()
+    return shots
+
