@@ -2,7 +2,7 @@
 built installer or by hand."""
 import shutil
 
-from .build import BIN, ROOT
+from .build import BIN, PRODUCT_BIN, ROOT
 
 UNINSTALL_KEY = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumek"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -12,9 +12,18 @@ PRODUCT = INSTALL_DIR + "Lumek.exe"
 QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
 FLAG_PNG = ROOT / "resources" / "Flag.png"
 
+# By a prefix's architecture: the installer is a 32-bit program, and on 64-bit Windows its
+# %ProgramFiles% is the folder of 32-bit programs.
+INSTALL_DIRS = {"win32": INSTALL_DIR, "win64": r"C:\Program Files (x86)\Lumek" "\\"}
+
 
 def install_dir(prefix):
-    return prefix.unix(INSTALL_DIR)
+    return prefix.unix(INSTALL_DIRS[prefix.arch])
+
+
+def product(prefix):
+    """The Windows path of the installed product in the prefix."""
+    return INSTALL_DIRS[prefix.arch] + "Lumek.exe"
 
 
 def place_setup(prefix, folder=SETUP_FOLDER):
@@ -35,11 +44,12 @@ def start_setup(prefix, folder=SETUP_FOLDER, env=None):
 
 
 def install_product(prefix, image=True, hook_library=True):
-    """Copies the built product into the installation folder, as the installer writes it."""
+    """Copies the built product into the installation folder, as the installer writes it: the
+    build of the prefix's architecture."""
     folder = install_dir(prefix)
     (folder / "Resources").mkdir(parents=True, exist_ok=True)
-    shutil.copy(BIN / "Lumek.exe", folder)
+    shutil.copy(PRODUCT_BIN[prefix.arch] / "Lumek.exe", folder)
     if hook_library:
-        shutil.copy(BIN / "StartHook.dll", folder)
+        shutil.copy(PRODUCT_BIN[prefix.arch] / "StartHook.dll", folder)
     if image:
         shutil.copy(FLAG_PNG, folder / "Resources" / "Flag.png")

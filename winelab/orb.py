@@ -4,7 +4,7 @@ import functools
 import pathlib
 import subprocess
 
-from .build import FIXTURES
+from .build import ARCH_FIXTURES, FIXTURES
 from .lumek import FLAG_PNG
 
 FRAME_WIDTH, FRAME_HEIGHT = 77, 88
@@ -106,7 +106,9 @@ def taskbar_state(prefix):
 class StandInShell:
     """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
     a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
-    in a prefix whose own taskbar is off. With dock None it shows only a Start menu."""
+    in a prefix whose own taskbar is off. With dock None it shows only a Start menu. Its
+    windows belong to a process of the prefix's architecture, as the shell's do there: a hook
+    library enters only a process of its own architecture."""
 
     def __init__(self, prefix, dock="bottom"):
         self.prefix = prefix
@@ -114,7 +116,7 @@ class StandInShell:
             args = ["menu-only"]
         else:
             args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock])]
-        self.process = prefix.start_wine(FIXTURES / "standin_shell.exe", *args)
+        self.process = prefix.start_wine(ARCH_FIXTURES[prefix.arch] / "standin_shell.exe", *args)
         assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
             "the stand-in shell did not start"
 

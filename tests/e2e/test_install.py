@@ -5,8 +5,10 @@ import struct
 import time
 import unittest
 
+import pefile
+
 from winelab import Prefix, pe
-from winelab.build import BIN, FIXTURES
+from winelab.build import BIN, BIN64, FIXTURES
 from winelab.lumek import (FLAG_PNG, INSTALL_DIR, PRODUCT, SETUP_FOLDER, UNINSTALL_KEY,
                            install_dir, place_setup, run_setup, start_setup)
 
@@ -17,6 +19,10 @@ PAYLOADS = {
     "KillMe.exe": BIN / "KillMe.exe",
     "Resources/Flag.png": FLAG_PNG,
 }
+
+# What LumekWmiProbe.exe prints while the installed product runs.
+PROBE_WHILE_THE_PRODUCT_RUNS = ["snapshot=some", "query=ran", "first=process", "path=failed",
+                                "count=0", "terminate=false"]
 
 ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
                    "ole32.dll", "oleaut32.dll", "imagehlp.dll", "msvcrt.dll"}
@@ -114,8 +120,7 @@ class FreshInstall(InstallerScenario):
         # Wine's WMI lists the running product but cannot read its path, so the guard of the
         # next run sees no copy and goes on (with the product running from its own file).
         probe = self.prefix.run_wine(FIXTURES / "LumekWmiProbe.exe")
-        self.assertEqual(probe.stdout.decode().split(),
-                         ["query=ran", "first=process", "path=failed", "count=0", "terminate=false"])
+        self.assertEqual(probe.stdout.decode().split(), PROBE_WHILE_THE_PRODUCT_RUNS)
 
         # A present entry is not written again, stale as it may be.
         before = self.file_states()
@@ -273,9 +278,20 @@ class CarriedExecutable(unittest.TestCase):
                 ("BUILD", "LUMEK.EXE", 2057): BIN / "Lumek.exe",
                 ("LIBRARY", "STARTHOOK.DLL", 2057): BIN / "StartHook.dll",
                 ("RESOURCES", "FLAG.PNG", 2057): FLAG_PNG,
-                ("BIN", "KILLME.EXE", 2057): BIN / "KillMe.exe"}.items():
+                ("BIN", "KILLME.EXE", 2057): BIN / "KillMe.exe",
+                ("BUILD64", "LUMEK.EXE", 2057): BIN64 / "Lumek.exe",
+                ("LIBRARY64", "STARTHOOK.DLL", 2057): BIN64 / "StartHook.dll"}.items():
             self.assertEqual(self.resources.get((kind, name, language)), source.read_bytes(), name)
         self.assertNotIn(24, {kind for kind, _, _ in self.resources})
+
+    def test_each_build_of_the_product_is_for_the_machine_the_installer_takes_it_for(self):
+        # An installed product or hook library of another machine is replaced.
+        machines = {"BUILD": "I386", "LIBRARY": "I386", "BUILD64": "AMD64", "LIBRARY64": "AMD64"}
+        for (kind, name, _), data in self.resources.items():
+            if kind in machines:
+                header = pefile.PE(data=data, fast_load=True).FILE_HEADER
+                self.assertEqual(pefile.MACHINE_TYPE[header.Machine],
+                                 "IMAGE_FILE_MACHINE_" + machines[kind], (kind, name))
 
     def test_carries_one_icon_group_of_nine_images(self):
         groups = [data for (kind, _, _), data in self.resources.items() if kind == 14]
@@ -290,8 +306,9 @@ class CarriedExecutable(unittest.TestCase):
         self.assertEqual(own["FileVersion"], "1.00.1025")
         self.assertTrue(own["CompanyName"])
         # The update compares the installed product with the installer's own version.
-        product = [table["FileVersion"] for table in version_tables(BIN / "Lumek.exe").values()]
-        self.assertEqual(product, [own["FileVersion"]])
+        for build in (BIN, BIN64):
+            product = [table["FileVersion"] for table in version_tables(build / "Lumek.exe").values()]
+            self.assertEqual(product, [own["FileVersion"]], build)
 
 
 if __name__ == "__main__":

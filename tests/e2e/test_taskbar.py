@@ -5,13 +5,14 @@ restarted taskbar, and gives the taskbar back when it ends.
 
 The taskbar is tests/taskbar's stand-in shell (Wine's own lays itself out anew whenever it
 likes and has no Start menu window), in a prefix whose own taskbar is off. Each test starts
-its own stand-in and product and ends both.
+its own stand-in and product and ends both. The scenarios run here in a 32-bit prefix, and in
+test_taskbar64.py in a 64-bit one.
 """
 import time
 import unittest
 
 from winelab import Prefix
-from winelab.lumek import PRODUCT, install_product
+from winelab.lumek import install_product, product
 from winelab.orb import (HOVER, ORB_CENTRE, PRESSED, REST, StandInShell, choose_from_orb_menu,
                          frame_on_screen, rect_of, rect_text, wait_for_frame)
 
@@ -32,12 +33,17 @@ def corner_for(state):
 
 
 class TaskbarCase(unittest.TestCase):
-    """One prefix for the class, with the product installed."""
+    """One prefix of the class's architecture for the class, with the product installed."""
+    arch = "win32"
     hook_library = True
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix = Prefix(shell_taskbar=False)
+        cls.prefix = Prefix(arch=cls.arch, shell_taskbar=False)
+        cls.install()
+
+    @classmethod
+    def install(cls):
         install_product(cls.prefix, hook_library=cls.hook_library)
 
     @classmethod
@@ -64,7 +70,7 @@ class TaskbarCase(unittest.TestCase):
 
     def start_product(self):
         """Starts the product and waits until it has taken over the stand-in's taskbar."""
-        self.product = self.prefix.start_wine(PRODUCT)
+        self.product = self.prefix.start_wine(product(self.prefix))
         return self.wait_for_takeover(timeout=20)
 
     def running(self):
@@ -77,10 +83,12 @@ class TaskbarCase(unittest.TestCase):
         return code
 
     def kill_product(self):
+        # From Linux: a 32-bit taskkill, which is what `wine taskkill` runs in either prefix,
+        # does not see a 64-bit process under Wine.
         if self.product is None:
             return
         if self.running():
-            self.prefix.run_wine("taskkill", "/f", "/im", "Lumek.exe")
+            self.prefix.kill("Lumek.exe")
         self.wait_for_product_end()
 
     def taken_over(self, state):
@@ -125,7 +133,9 @@ class TaskbarCase(unittest.TestCase):
         self.assertEqual(self.wait_for_product_end(), 0)
 
 
-class TaskbarTest(TaskbarCase):
+class TaskbarScenarios:
+    """What the orb does on a taskbar, for a TaskbarCase of either architecture."""
+
     def test_orb_takes_the_start_buttons_place_on_each_side(self):
         # dock, where the band area begins afterwards in the taskbar (None: where it was)
         for dock, band_left in (("bottom", BAND_LEFT), ("top", BAND_LEFT), ("left", None),
@@ -249,6 +259,10 @@ class TaskbarTest(TaskbarCase):
         self.exit_from_menu(orb_corner(self.shell.state()))
         state = self.shell.state()
         self.assertEqual((state["subclassed"], state["button_visible"]), ("0", "1"))
+
+
+class TaskbarTest(TaskbarScenarios, TaskbarCase):
+    pass
 
 
 class WithoutHookLibraryTest(TaskbarCase):

@@ -80,7 +80,7 @@ struct DefacedCase {
 
 TEST(PeMachine, IsUnknownForWhatIsNoReadablePeFile)
 {
-    ScratchFolder folder;
+    ScratchFolder folder{L"lumek pe machine"};
     const std::string real = ReadBytes(Bin("LUMEK_BIN", L"Lumek.exe"));
     ASSERT_GT(real.size(), 1024u);
     const LONG header = *reinterpret_cast<const LONG*>(&real[offsetof(IMAGE_DOS_HEADER, e_lfanew)]);
@@ -99,12 +99,12 @@ TEST(PeMachine, IsUnknownForWhatIsNoReadablePeFile)
         SCOPED_TRACE(c.what);
         std::string bytes = real.substr(0, c.keptBytes);
         bytes.replace(c.offset, c.bytes.size(), c.bytes);
-        const std::wstring path = folder.Path() + L"defaced.exe";
+        const std::wstring path = folder / L"defaced.exe";
         ASSERT_TRUE(WriteBytes(path, bytes));
         EXPECT_EQ(ReadPeMachine(path), Unknown);
     }
     EXPECT_EQ(ReadPeMachine(WindowsPathOf(LUMEK_FLAG_PNG)), Unknown);
-    EXPECT_EQ(ReadPeMachine(folder.Path() + L"absent.exe"), Unknown);
+    EXPECT_EQ(ReadPeMachine(folder / L"absent.exe"), Unknown);
     EXPECT_EQ(ReadPeMachine(folder.Path()), Unknown) << "a folder";
 }
 
