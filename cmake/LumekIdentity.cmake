@@ -31,6 +31,9 @@ set(LUMEK_HOOK64_PAYLOAD_TYPE "LIBRARY64")
 set(LUMEK_ORB_CLASS "LUMEK_WIN")
 set(LUMEK_OWNER_CLASS "BUTTON")
 set(LUMEK_OWNER_NAME "LUMEK40615392")
+# The one running copy of the product in a user's session holds a mutex of this name in the
+# session's namespace. It stays the same across versions: one orb, whichever copy runs.
+set(LUMEK_INSTANCE_MUTEX "${LUMEK_COMPANY_NAME}.${LUMEK_PRODUCT_NAME}")
 
 # Resource names are stored in capitals.
 foreach(file PRODUCT HOOK UNINSTALLER IMAGE)

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr DWORD OrbStyles = WS_POPUP | WS_VISIBLE;
+// Hidden at first: the taskbar tracking shows the orb once it has a Start button to cover.
+constexpr DWORD OrbStyles = WS_POPUP;
 constexpr DWORD OrbExStyles = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 // The size the orb has until the first layered update gives it the size of a frame.
 constexpr int InitialOrbWidth = 640;
@@ -99,9 +100,6 @@ void RunOrbWindow()
     RegisterOrbClass(instance);
     const UniqueWindow owner = CreateHiddenOwner(instance);
     CreateOrb(instance, owner.Get());
-    ShowWindow(Orb.OrbWindow, SW_SHOWNORMAL);
-    UpdateWindow(Orb.OrbWindow);
-    SetFocus(Orb.OrbWindow);
     PrepareOrbImage();
     StartTaskbarTracking();
     RunMessageLoop();

@@ -1,7 +1,8 @@
 #include "ShellTaskBar.h"
 
+#include <dwmapi.h>
+
 #include "OrbPicture.h"
-#include "Text.h"
 #include "WinHook.h"
 
 ShellWindows Shell;
@@ -9,12 +10,18 @@ bool Hooked = false;
 
 namespace {
 
-const wchar_t TaskbarClass[] = L"Shell_TrayWnd";
-const wchar_t StartMenuClass[] = L"DV2ControlHost";
-const wchar_t StartMenuName[] = L"Start Menu";
-const wchar_t StartButtonClass[] = L"Button";
-const wchar_t StartButtonName[] = L"Start";
-const wchar_t BandClass[] = L"ReBarWindow32";
+// Fixed names, narrow for the "A" calls: the ticks look windows up without converting text.
+const char TaskbarClass[] = "Shell_TrayWnd";
+const char StartMenuClass[] = "DV2ControlHost";
+const char StartMenuName[] = "Start Menu";
+const char StartButtonClass[] = "Button";
+const char StartButtonName[] = "Start";
+const char BandClass[] = "ReBarWindow32";
+// Windows 10: the Start button is a taskbar child of a class of its own, and the Start menu a
+// window of the immersive shell that stays visible while it is closed.
+const char ImmersiveStartButtonClass[] = "Start";
+const char ImmersiveMenuClass[] = "Windows.UI.Core.CoreWindow";
+const char ImmersiveMenuName[] = "Start";
 
 constexpr UINT_PTR FastTimerId = 999;
 constexpr UINT FastInterval = 100;
@@ -35,24 +42,67 @@ constexpr UINT LeaveActivation = SWP_NOACTIVATE;
 // menu is gone, so Shell.TaskbarWindow alone cannot tell that the taskbar was replaced.
 HWND HookedTaskbar = nullptr;
 
-HWND FindTopLevel(const wchar_t* className, const wchar_t* name)
+using GetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+
+// The desktop compositor's library, looked for once.
+struct Compositor {
+    bool LookedFor = false;
+    UniqueModule Library;
+    GetWindowAttributeFunction GetWindowAttribute = nullptr;
+};
+Compositor Dwm;
+
+// From the system folder only, so that no library of that name elsewhere on the search path
+// runs in the product. Where there is none, or the system cannot be asked for its own folder
+// (Vista and 7 without their loader update), there is no cloaking to read either.
+GetWindowAttributeFunction CompositorAttributes()
 {
-    return FindWindowA(ToAnsi(className).c_str(), name ? ToAnsi(name).c_str() : nullptr);
+    if (!Dwm.LookedFor) {
+        Dwm.LookedFor = true;
+        Dwm.Library.Reset(LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        if (Dwm.Library)
+            Dwm.GetWindowAttribute =
+                reinterpret_cast<GetWindowAttributeFunction>(reinterpret_cast<void*>(
+                    GetProcAddress(Dwm.Library.Get(), "DwmGetWindowAttribute")));
+    }
+    return Dwm.GetWindowAttribute;
 }
 
 // Only among the taskbar's children: with no taskbar, FindWindowExA would search the
 // top-level windows instead and could take any "Button" there, the orb's own owner included.
-HWND FindTaskbarChild(const wchar_t* className)
+HWND FindTaskbarChild(const char* className)
 {
     if (!Shell.TaskbarWindow)
         return nullptr;
-    return FindWindowExA(Shell.TaskbarWindow, nullptr, ToAnsi(className).c_str(), nullptr);
+    return FindWindowExA(Shell.TaskbarWindow, nullptr, className, nullptr);
+}
+
+HWND FindStartMenu()
+{
+    HWND menu = FindWindowA(StartMenuClass, StartMenuName);
+    if (!menu)
+        menu = FindWindowA(StartMenuClass, nullptr);
+    if (!menu)
+        menu = FindWindowA(ImmersiveMenuClass, ImmersiveMenuName);
+    return menu;
+}
+
+// Vista and 7: a "Button" child of the taskbar, or a top-level "Button" named "Start";
+// Windows 10: a child of class "Start". Windows 11's taskbar has no Start button window at all.
+HWND FindStartButton()
+{
+    HWND button = FindTaskbarChild(StartButtonClass);
+    if (!button)
+        button = FindTaskbarChild(ImmersiveStartButtonClass);
+    if (!button)
+        button = FindWindowA(StartButtonClass, StartButtonName);
+    return button;
 }
 
 WindowRole RoleOf(HWND window)
 {
     if (window == Shell.StartMenuWindow)
-        return WindowRole::StartMenu;
+        return StartMenuIsOpen() ? WindowRole::StartMenu : WindowRole::ClosedStartMenu;
     if (window == Shell.TaskbarWindow)
         return WindowRole::Taskbar;
     if (window == Orb.OrbWindow)
@@ -80,13 +130,17 @@ void TakeOverTaskbar()
     WinHook::UseSendMessage(1);
     PositionOrb();
     TopMostIfTaskBarIsVisible();
+    // Only now that it has a Start button to cover, and in its place.
+    ShowWindow(Orb.OrbWindow, SW_SHOWNA);
 }
 
+// Without a taskbar the orb would float over whatever lies where the Start button was.
 void LetTaskbarGo()
 {
     UndoSubclassing();
     Hooked = false;
     HookedTaskbar = nullptr;
+    ShowWindow(Orb.OrbWindow, SW_HIDE);
 }
 
 // Ends this process at once, as a log-off would. The process is named by its own pseudo
@@ -126,9 +180,15 @@ TopmostChoice ChooseTopmost(WindowRole foreground, bool foregroundAboveTaskbar)
 {
     if (foreground == WindowRole::StartMenu || !foregroundAboveTaskbar)
         return {OrbLayer::Topmost, false};
-    if (foreground == WindowRole::Taskbar || foreground == WindowRole::Orb)
+    if (foreground == WindowRole::Taskbar || foreground == WindowRole::Orb ||
+        foreground == WindowRole::ClosedStartMenu)
         return {OrbLayer::AsItIs, false};
     return {OrbLayer::NotTopmost, true};
+}
+
+bool MenuIsOpen(bool visible, Cloaking cloaking)
+{
+    return visible && cloaking != Cloaking::Cloaked;
 }
 
 TaskbarStep NextTaskbarStep(bool hooked, HWND taskbar, bool taskbarExists, HWND hookedTaskbar)
@@ -143,16 +203,30 @@ TaskbarStep NextTaskbarStep(bool hooked, HWND taskbar, bool taskbarExists, HWND 
 bool FindShellWindows()
 {
     // The empty name, not a null one: the taskbar has no title.
-    Shell.TaskbarWindow = FindTopLevel(TaskbarClass, L"");
-    Shell.StartMenuWindow = FindTopLevel(StartMenuClass, StartMenuName);
-    if (!Shell.StartMenuWindow)
-        Shell.StartMenuWindow = FindTopLevel(StartMenuClass, nullptr);
-    Shell.StartButton = FindTaskbarChild(StartButtonClass);
-    if (!Shell.StartButton)
-        Shell.StartButton = FindTopLevel(StartButtonClass, StartButtonName);
+    Shell.TaskbarWindow = FindWindowA(TaskbarClass, "");
+    Shell.StartMenuWindow = FindStartMenu();
+    Shell.StartButton = FindStartButton();
     Shell.BandWindow = FindTaskbarChild(BandClass);
     Shell.TaskbarMonitor = MonitorFromWindow(Shell.TaskbarWindow, MONITOR_DEFAULTTONULL);
-    return Shell.TaskbarWindow && Shell.StartButton;
+    // A hidden taskbar shows no Start button for the orb to stand in for.
+    return Shell.TaskbarWindow && Shell.StartButton && IsWindowVisible(Shell.TaskbarWindow);
+}
+
+Cloaking ReadCloaking(HWND window)
+{
+    const GetWindowAttributeFunction getAttribute = CompositorAttributes();
+    DWORD cloaked = 0;
+    if (!getAttribute ||
+        FAILED(getAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))))
+        return Cloaking::Unknown;
+    return cloaked ? Cloaking::Cloaked : Cloaking::Uncloaked;
+}
+
+bool StartMenuIsOpen()
+{
+    // The compositor is asked only about a visible menu: a hidden one is closed whatever it says.
+    const bool visible = IsWindowVisible(Shell.StartMenuWindow);
+    return MenuIsOpen(visible, visible ? ReadCloaking(Shell.StartMenuWindow) : Cloaking::Unknown);
 }
 
 void PositionOrb()
@@ -163,9 +237,11 @@ void PositionOrb()
     if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb))
         return;
     const POINT corner = OrbCorner(button);
+    // Its place only: its layer is the topmost rule's, which may just have put it below a
+    // window that covers the taskbar.
     if (OrbMustMove(orb, corner))
-        SetWindowPos(Orb.OrbWindow, HWND_TOP, corner.x, corner.y, Orb.OrbSize.cx,
-                     Orb.OrbSize.cy, SWP_NOOWNERZORDER | LeaveActivation);
+        SetWindowPos(Orb.OrbWindow, nullptr, corner.x, corner.y, Orb.OrbSize.cx,
+                     Orb.OrbSize.cy, SWP_NOZORDER | LeaveActivation);
 }
 
 int ZOrderIndex(HWND window)
@@ -190,9 +266,11 @@ void TopMostIfTaskBarIsVisible()
         SetOrbLayer(HWND_TOPMOST);
     else if (choice.Layer == OrbLayer::NotTopmost)
         SetOrbLayer(HWND_NOTOPMOST);
-    // A window that covers the taskbar thus covers the orb as well.
+    // A window that covers the taskbar thus covers the orb as well. The window's own thread
+    // carries this out, and it is not waited for: the taskbar's thread may be waiting on this
+    // very call, and a program that has stopped taking messages would hold both up for good.
     if (choice.RaiseForeground)
-        SetWindowPos(foreground, HWND_TOP, 0, 0, 0, 0, KeepPlaceAndSize);
+        SetWindowPos(foreground, HWND_TOP, 0, 0, 0, 0, KeepPlaceAndSize | SWP_ASYNCWINDOWPOS);
 }
 
 void ShiftTaskBands()
@@ -221,7 +299,7 @@ void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
 {
     if (!GetWindow(Shell.StartMenuWindow, GW_HWNDFIRST))
         FindShellWindows();
-    if (IsWindowVisible(Shell.StartMenuWindow)) {
+    if (StartMenuIsOpen()) {
         SetOrbLayer(HWND_TOPMOST);
         if (!Orb.Pressed) {
             Orb.Pressed = true;

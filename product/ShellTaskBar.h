@@ -1,10 +1,11 @@
 #pragma once
 // How the orb takes the Start button's place and follows the taskbar: it finds the shell's
-// windows by their classes, hides the system's Start button and sits over its place, stays
-// above the taskbar unless a window covers the taskbar, shows its pressed frame while the
-// Start menu is open, makes room for itself in the taskbar's band area, and survives a
-// restart of the taskbar. The hook library lets it hear the taskbar's messages as they happen;
-// two timers of the orb window do the rest.
+// windows by their classes (those of Windows Vista and 7, and of Windows 10), hides the
+// system's Start button and sits over its place, shows itself only while it has a Start
+// button to cover, stays above the taskbar unless a window covers the taskbar, shows its
+// pressed frame while the Start menu is open, makes room for itself in the taskbar's band
+// area, and survives a restart of the taskbar. The hook library lets it hear the taskbar's
+// messages as they happen; two timers of the orb window do the rest.
 #include <windows.h>
 
 struct ShellWindows {
@@ -39,15 +40,24 @@ struct BandPlacement {
 // from the taskbar's left edge, at its top.
 BandPlacement PlaceBands(bool vertical, const RECT& bandInTaskbar, int bandLeft);
 
-enum class WindowRole { StartMenu, Taskbar, Orb, Other };
+// A closed Start menu is one that stays visible while closed (Windows 10 has it cloaked).
+enum class WindowRole { StartMenu, ClosedStartMenu, Taskbar, Orb, Other };
 enum class OrbLayer { Topmost, NotTopmost, AsItIs };
 struct TopmostChoice {
     OrbLayer Layer;
     bool RaiseForeground;  // put the foreground window on top of its group
 };
 // The orb stays above the taskbar and the Start menu, but below a foreground window that
-// covers the taskbar.
+// covers the taskbar. A closed Start menu covers nothing: it neither lifts the orb nor is
+// raised over it.
 TopmostChoice ChooseTopmost(WindowRole foreground, bool foregroundAboveTaskbar);
+
+// What the desktop compositor says of a window: hidden by it (cloaked) or not, or Unknown
+// where it cannot tell (no compositor, or a system that never cloaks).
+enum class Cloaking { Unknown, Cloaked, Uncloaked };
+// Windows 10 keeps its Start menu visible while closed and has the compositor cloak it; on the
+// older systems a closed menu is hidden. The menu is open when it is visible and not cloaked.
+bool MenuIsOpen(bool visible, Cloaking cloaking);
 
 enum class TaskbarStep { LookForTaskbar, KeepTaskbar, LetTaskbarGo };
 // The slow timer's step. A taskbar that is gone, or that the shell has replaced with another
@@ -56,8 +66,12 @@ TaskbarStep NextTaskbarStep(bool hooked, HWND taskbar, bool taskbarExists, HWND 
 
 // Against the live windows.
 
-// Looks up the shell's windows; true when the taskbar and its Start button are known.
+// Looks up the shell's windows; true when a visible taskbar and its Start button are known.
 bool FindShellWindows();
+// Asks the compositor, through its library in the system folder.
+Cloaking ReadCloaking(HWND window);
+// Whether the Start menu that FindShellWindows found is open.
+bool StartMenuIsOpen();
 // Moves the orb over the Start button when it is not there already.
 void PositionOrb();
 // How many top-level windows lie above this one; their count when it is not among them.

@@ -25,6 +25,10 @@ void StartOrb()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    StartOrb();
+    // One orb per session: a second copy (an autostart and a start by hand, several
+    // installers at once) ends before it shows or touches anything.
+    UniqueKernelObject claim;
+    if (!AnotherCopyRuns(InstanceMutexName, claim))
+        StartOrb();
     return 0;
 }

@@ -96,8 +96,10 @@ SHELL_LAYOUTS = {
 def taskbar_state(prefix):
     """What the stand-in shell says of itself (shell; while one runs also pid, subclassed,
     tasklist, endsession), of the taskbar the product finds, the stand-in's or Wine's (taskbar,
-    button, button_visible, band, menu_visible), of the orb (orb, orb_topmost) and the
-    foreground window's class; rectangles as "left,top,right,bottom" or "none"."""
+    button, button_visible, band, menu_visible), of the orb (orb, orb_topmost, orb_visible,
+    orbs: how many), the z-order (z_orb, z_taskbar, z_cover, z_hung: windows above each, -1
+    when absent) and the foreground window's class; rectangles as "left,top,right,bottom" or
+    "none"."""
     result = prefix.run_wine(FIXTURES / "standin_shell.exe", "state")
     assert result.returncode == 0, result
     return dict(field.split("=", 1) for field in result.stdout.decode("utf-8", "replace").split())
@@ -106,16 +108,17 @@ def taskbar_state(prefix):
 class StandInShell:
     """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
     a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
-    in a prefix whose own taskbar is off. With dock None it shows only a Start menu. Its
-    windows belong to a process of the prefix's architecture, as the shell's do there: a hook
-    library enters only a process of its own architecture."""
+    in a prefix whose own taskbar is off; options as the stand-in's serve command takes them
+    (windows10, windows11, plain). With dock None it shows only a Start menu. Its windows belong
+    to a process of the prefix's architecture, as the shell's do there: a hook library enters
+    only a process of its own architecture."""
 
-    def __init__(self, prefix, dock="bottom"):
+    def __init__(self, prefix, dock="bottom", options=()):
         self.prefix = prefix
         if dock is None:
             args = ["menu-only"]
         else:
-            args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock])]
+            args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock]), *options]
         self.process = prefix.start_wine(ARCH_FIXTURES[prefix.arch] / "standin_shell.exe", *args)
         assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
             "the stand-in shell did not start"

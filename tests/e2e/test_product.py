@@ -1,6 +1,6 @@
-"""Lumek.exe on the virtual desktop: its two windows, the orb's frames under the real mouse,
-the right-click menu with the autostart option and the credits box, and a start without the
-image strip.
+"""Lumek.exe on the virtual desktop: its two windows, one copy per session, the orb's frames
+under the real mouse, the right-click menu with the autostart option and the credits box, and
+a start without the image strip.
 
 The product is laid out as the installer lays it out (C:\\Program Files\\Lumek\\ with
 Resources\\Flag.png) by copying the built files; orbprobe.exe looks at its windows from inside
@@ -92,15 +92,17 @@ class RunningOrbTest(ProductCase):
     def start_orb(self):
         """Starts the product and waits until its orb shows a frame; returns its rectangle."""
         self.start()
+        return self.wait_for_orb()
 
+    def wait_for_orb(self):
         def orb_showing_a_frame():
             orb = self.windows()["orb"]
-            if orb is None:
+            if orb is None or orb["visible"] != "1":
                 return None
             left, top, right, bottom = rectangle(orb)
             return (right - left, bottom - top) == (FRAME_WIDTH, FRAME_HEIGHT) and orb
         orb = self.prefix.wait_for(orb_showing_a_frame, timeout=20)
-        self.assertTrue(orb, f"no orb of {FRAME_WIDTH} x {FRAME_HEIGHT}: {self.windows()}")
+        self.assertTrue(orb, f"no orb of {FRAME_WIDTH} x {FRAME_HEIGHT} shown: {self.windows()}")
         return rectangle(orb)
 
     def frame_on_screen(self, rect):
@@ -157,6 +159,30 @@ class RunningOrbTest(ProductCase):
         self.assertEqual(int(orb["exstyle"], 16), 0x80088)
         self.assertEqual(orb["owner"], owner["hwnd"])
         self.assertEqual(orb["visible"], "1")
+
+    def test_one_copy_runs_per_session(self):
+        """Copies started together leave one running with one orb; the others end on their own,
+        with no window and no message. Once that copy has ended, by its Exit command or
+        killed, the next one runs."""
+        copies = [self.prefix.start_wine(PRODUCT) for _ in range(3)]
+        self.process = copies[0]
+        self.addCleanup(lambda: [copy.wait(timeout=30) for copy in copies])
+
+        def running():
+            return [copy for copy in copies if copy.poll() is None]
+        self.assertTrue(self.prefix.wait_for(lambda: len(running()) == 1, timeout=30),
+                        f"{len(running())} copies run")
+        self.process = running()[0]
+        self.assertEqual([copy.returncode for copy in copies if copy is not self.process], [0, 0])
+        rect = self.wait_for_orb()
+        self.assertEqual(self.shell.state()["orbs"], "1")
+
+        self.choose(rect, 1)
+        self.assertEqual(self.process.wait(timeout=30), 0)
+        self.start_orb()
+        self.stop()
+        self.start_orb()
+        self.assertEqual(len(self.prefix.processes("Lumek.exe")), 1)
 
     def test_frames_follow_the_mouse(self):
         rect = self.start_orb()

@@ -1,7 +1,9 @@
 """The installed product on a taskbar: the orb takes the Start button's place on each side of
 the screen, makes room in the band area, shows its pressed frame while the Start menu is open,
 opens the menu on a left click, follows the taskbar and the topmost rule, takes over a
-restarted taskbar, and gives the taskbar back when it ends.
+restarted taskbar, shows itself only while it has a Start button to cover, and gives the
+taskbar back when it ends; on the taskbar of Windows Vista and 7 and on one shaped as
+Windows 10's.
 
 The taskbar is tests/taskbar's stand-in shell (Wine's own lays itself out anew whenever it
 likes and has no Start menu window), in a prefix whose own taskbar is off. Each test starts
@@ -13,8 +15,9 @@ import unittest
 
 from winelab import Prefix
 from winelab.lumek import install_product, product
-from winelab.orb import (HOVER, ORB_CENTRE, PRESSED, REST, StandInShell, choose_from_orb_menu,
-                         frame_on_screen, rect_of, rect_text, wait_for_frame)
+from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRESSED, REST, StandInShell,
+                         choose_from_orb_menu, frame_on_screen, rect_of, rect_text, taskbar_state,
+                         wait_for_frame)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16
@@ -24,6 +27,13 @@ FAST_WAIT, SLOW_WAIT = 1.0, 3.0
 
 def orb_corner(state):
     return None if state["orb"] == "none" else rect_of(state["orb"])[:2]
+
+
+def orb_size(state):
+    if state["orb"] == "none":
+        return None
+    left, top, right, bottom = rect_of(state["orb"])
+    return right - left, bottom - top
 
 
 def corner_for(state):
@@ -36,6 +46,10 @@ class TaskbarCase(unittest.TestCase):
     """One prefix of the class's architecture for the class, with the product installed."""
     arch = "win32"
     hook_library = True
+    # The stand-in's shape (an option of its serve command; None: the taskbar of Vista and 7)
+    # and the class of its Start menu.
+    shape = None
+    start_menu_class = "DV2ControlHost"
 
     @classmethod
     def setUpClass(cls):
@@ -59,8 +73,11 @@ class TaskbarCase(unittest.TestCase):
         self.kill_product()
         self.end_shell()
 
-    def start_shell(self, dock="bottom"):
-        self.shell = StandInShell(self.prefix, dock)
+    def start_shell(self, dock="bottom", shape=None, plain=False):
+        """Starts a stand-in of the class's shape, or of that shape; plain: its taskbar and the
+        windows that cover it are not topmost."""
+        options = [option for option in (shape or self.shape, plain and "plain") if option]
+        self.shell = StandInShell(self.prefix, dock, options)
         return self.shell
 
     def end_shell(self):
@@ -94,20 +111,24 @@ class TaskbarCase(unittest.TestCase):
     def taken_over(self, state):
         subclassed = "1" if self.hook_library else "0"
         return (state["shell"] == "1" and state["button_visible"] == "0" and
-                state["subclassed"] == subclassed and orb_corner(state) == corner_for(state))
+                state["subclassed"] == subclassed and orb_corner(state) == corner_for(state) and
+                state["orb_visible"] == "1")
 
     def wait_for_takeover(self, timeout):
         """Waits until the Start button is hidden, the taskbar subclassed (when the library is
-        there) and the orb's corner at the button's left + 8, top - 7; returns the state."""
+        there) and the orb shown with its corner at the button's left + 8, top - 7; returns the
+        state."""
         state = self.prefix.wait_for(lambda: self.taken_over(s := self.shell.state()) and s,
                                      timeout=timeout)
         self.assertTrue(state, f"taskbar not taken over: {self.shell.state()}")
         return state
 
     def wait_for_state(self, condition, timeout, message):
-        state = self.prefix.wait_for(lambda: condition(s := self.shell.state()) and s,
+        """Waits until the state (the stand-in's, or what there is without one) meets the
+        condition; returns it."""
+        state = self.prefix.wait_for(lambda: condition(s := taskbar_state(self.prefix)) and s,
                                      timeout=timeout)
-        self.assertTrue(state, f"{message}: {self.shell.state()}")
+        self.assertTrue(state, f"{message}: {taskbar_state(self.prefix)}")
         return state
 
     def assert_frame(self, corner, expected, timeout):
@@ -201,7 +222,7 @@ class TaskbarScenarios:
         # foreground window, orb topmost afterwards
         cases = (("cover", "0"), ("taskbar", "1"), ("cover", "0"), ("menu", "1"))
         classes = {"cover": "LumekStandInCover", "taskbar": "Shell_TrayWnd",
-                   "menu": "DV2ControlHost"}
+                   "menu": self.start_menu_class}
         for window, topmost in cases:
             with self.subTest(foreground=window):
                 self.shell.run("foreground", window)
@@ -225,10 +246,54 @@ class TaskbarScenarios:
         self.start_shell("bottom")
         self.start_product()
         self.end_shell()
+        # Wine's own taskbar, hidden, is all there is then: nothing for the orb to cover.
+        self.wait_for_state(lambda s: s["orb_visible"] == "0", SLOW_WAIT,
+                            "the orb still shows with the taskbar gone")
         time.sleep(2.5)  # more than two ticks of the slow timer with no taskbar of ours
         self.assertTrue(self.running())
+        self.assertEqual(taskbar_state(self.prefix)["orb_visible"], "0")
         self.start_shell("top")
         self.wait_for_takeover(timeout=SLOW_WAIT)
+
+    def test_no_orb_until_there_is_a_start_button_to_cover(self):
+        # A taskbar with no Start button window, as Windows 11's.
+        self.start_shell(shape="windows11")
+        self.product = self.prefix.start_wine(product(self.prefix))
+        self.wait_for_state(lambda s: orb_size(s) == (FRAME_WIDTH, FRAME_HEIGHT), 20,
+                            "the product has not made its orb")
+        time.sleep(2.5)  # more than two ticks of the slow timer that looks for the Start button
+        state = self.shell.state()
+        self.assertEqual((state["orb_visible"], state["subclassed"]), ("0", "0"))
+        # A taskbar with a Start button takes its place.
+        self.end_shell()
+        self.start_shell()
+        self.wait_for_takeover(timeout=SLOW_WAIT)
+
+    def test_hung_foreground_window_holds_up_neither_the_taskbar_nor_the_orb(self):
+        """A program over the taskbar that stops taking messages: the taskbar still answers
+        when it moves, the orb follows it and stays below that program's window."""
+        place = (0, 600, 1024, 728)
+        # plain: a taskbar that is not kept on top, covered by a window that is not either
+        for plain in (False, True):
+            with self.subTest(plain=plain):
+                try:
+                    self.start_shell(plain=plain)
+                    self.start_product()
+                    self.shell.run("foreground", "hung")
+                    state = self.shell.state()
+                    self.assertEqual(state["orb_topmost"], "0")
+                    self.assertGreater(int(state["z_orb"]), int(state["z_hung"]))
+                    # The stand-in gives up on a taskbar that does not answer within its limit.
+                    self.shell.run("move", rect_text(place))
+                    state = self.wait_for_state(lambda s: rect_of(s["taskbar"]) == place and
+                                                orb_corner(s) == corner_for(s), FAST_WAIT,
+                                                "the orb did not follow the taskbar")
+                    self.assertGreater(int(state["z_orb"]), int(state["z_hung"]),
+                                       "the orb came over the window that covers the taskbar")
+                    self.shell.run("resume")
+                finally:
+                    self.kill_product()
+                    self.end_shell()
 
     def test_end_of_session_gives_the_taskbar_back_and_ends_the_product(self):
         self.start_shell()
@@ -263,6 +328,14 @@ class TaskbarScenarios:
 
 class TaskbarTest(TaskbarScenarios, TaskbarCase):
     pass
+
+
+class Windows10TaskbarTest(TaskbarTest):
+    """The same on a taskbar shaped as Windows 10's: its Start button a child of class
+    "Start", its Start menu a "Windows.UI.Core.CoreWindow" named "Start" (which Windows 10
+    keeps visible and cloaks while closed; Wine cannot cloak, so the stand-in hides it)."""
+    shape = "windows10"
+    start_menu_class = "Windows.UI.Core.CoreWindow"
 
 
 class WithoutHookLibraryTest(TaskbarCase):

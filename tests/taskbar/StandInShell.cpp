@@ -1,27 +1,40 @@
 // A stand-in for the Windows shell, for the taskbar tests: Wine's own taskbar lays itself out
 // anew whenever it likes and Wine has no Start menu window.
-//   standin_shell serve TASKBAR BUTTON BAND  owns a "Shell_TrayWnd" (name "") at TASKBAR on
+//   standin_shell serve TASKBAR BUTTON BAND [OPTION...]
+//                                       owns a topmost "Shell_TrayWnd" (name "") at TASKBAR on
 //                                       the screen with a "Button" child and a "ReBarWindow32"
 //                                       child at BUTTON and BAND in the taskbar, and a hidden
 //                                       "DV2ControlHost" named "Start Menu", until asked to
-//                                       end; each rectangle as LEFT,TOP,RIGHT,BOTTOM
+//                                       end; each rectangle as LEFT,TOP,RIGHT,BOTTOM. Options:
+//                                         windows10  shaped as Windows 10's: the Start button
+//                                                    is a child of class "Start", the Start
+//                                                    menu a "Windows.UI.Core.CoreWindow"
+//                                                    named "Start" (hidden while closed: Wine
+//                                                    cannot cloak it)
+//                                         windows11  as windows10, with no Start button window
+//                                         plain      the taskbar, the cover and the hung
+//                                                    window are not topmost
 //   standin_shell menu-only             owns only a visible Start menu window, until asked to
 //                                       end
 //   standin_shell state                 prints the shell's windows (Wine's own taskbar when
-//                                       the stand-in has none) and the orb as key=value
+//                                       the stand-in has none), the orb and the z-order as
+//                                       key=value
 //   standin_shell move RECT             the shell moves its taskbar to RECT on the screen
 //   standin_shell menu show|hide        the shell shows or hides its Start menu
-//   standin_shell foreground cover|menu|taskbar
+//   standin_shell foreground cover|hung|menu|taskbar
 //                                       the shell makes that window the foreground window
-//                                       (the cover is a topmost window above the taskbar) and
-//                                       then tells its taskbar that its place changed, as a
-//                                       shell does when a window covers the screen
+//                                       (the cover and the hung window lie above the taskbar)
+//                                       and then tells its taskbar that its place changed, as
+//                                       a shell does when a window covers the screen. The hung
+//                                       window's thread then stops taking messages, as a
+//                                       program that hangs, until resume
+//   standin_shell resume                the hung window's thread takes messages again
 //   standin_shell end-session           sends WM_QUERYENDSESSION to the taskbar, prints the
 //                                       answer
 //   standin_shell exit                  asks the shell to end and waits until it has
 // The taskbar opens its Start menu on WM_SYSCOMMAND SC_TASKLIST and closes it on the next one,
 // and counts both and WM_QUERYENDSESSION. A command exits with 1 when there is no shell or it
-// does not answer.
+// does not answer within AnswerLimitMs.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,9 +49,19 @@ namespace {
 const char ControlClass[] = "LumekStandInShell";
 const char TaskbarClass[] = "Shell_TrayWnd";
 const char BandClass[] = "ReBarWindow32";
-const char StartMenuClass[] = "DV2ControlHost";
 const char CoverClass[] = "LumekStandInCover";
+const char HungClass[] = "LumekStandInHung";
 const DWORD AnswerLimitMs = 10000;
+
+// The Start button's and the Start menu's classes and names, as each shell has them.
+struct StartWindows {
+    const char* ButtonClass;  // null: no Start button window
+    const char* MenuClass;
+    const char* MenuName;
+};
+const StartWindows Vista{"Button", "DV2ControlHost", "Start Menu"};
+const StartWindows Windows10{"Start", "Windows.UI.Core.CoreWindow", "Start"};
+const StartWindows Windows11{nullptr, Windows10.MenuClass, Windows10.MenuName};
 
 enum ControlMessage : UINT {
     QuerySubclassed = WM_APP + 1,
@@ -46,15 +69,29 @@ enum ControlMessage : UINT {
     QueryEndSessionCount,
     ShowStartMenu,     // wParam: 1 show, 0 hide
     MakeForeground,    // wParam: a Foreground value
+    Resume,
     EndShell,
 };
+// Posted to the hung window: its thread stops taking messages.
+constexpr UINT StopTakingMessages = WM_APP + 20;
 
-enum Foreground : WPARAM { CoverWindow, StartMenuWindow, TaskbarWindow };
+enum Foreground : WPARAM { CoverWindow, HungWindow, StartMenuWindow, TaskbarWindow };
+
+// A window whose thread can stop taking messages. The window belongs to that thread.
+struct HangingThread {
+    UniqueKernelObject Thread;
+    DWORD ThreadId = 0;
+    UniqueKernelObject Ready;  // the window exists, or the thread has stopped taking messages
+    UniqueKernelObject Wake;
+    HWND Window = nullptr;
+};
 
 struct ShellState {
+    bool Topmost = true;
     UniqueWindow Taskbar;
     UniqueWindow StartMenu;
     UniqueWindow Cover;
+    HangingThread Hung;
     int TaskListCount = 0;
     int EndSessionCount = 0;
 };
@@ -101,15 +138,74 @@ HWND CreateAt(DWORD exStyle, const char* className, const char* name, DWORD styl
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-// A topmost window above the taskbar, away from the orb.
+// The taskbar's layer, and that of the windows that cover it.
+DWORD LayerStyle()
+{
+    return Shell.Topmost ? WS_EX_TOPMOST : 0;
+}
+
+// Puts a window above the taskbar.
+HWND RaiseOverTaskbar(HWND window)
+{
+    SetWindowPos(window, Shell.Topmost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    return window;
+}
+
+// A window above the taskbar, away from the orb.
 HWND ShowCover()
 {
     if (!Shell.Cover)
-        Shell.Cover.Reset(CreateAt(WS_EX_TOPMOST, CoverClass, "Cover", WS_POPUP | WS_VISIBLE,
+        Shell.Cover.Reset(CreateAt(LayerStyle(), CoverClass, "Cover", WS_POPUP | WS_VISIBLE,
                                    {400, 250, 700, 450}, nullptr));
-    SetWindowPos(Shell.Cover.Get(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    return Shell.Cover.Get();
+    return RaiseOverTaskbar(Shell.Cover.Get());
+}
+
+DWORD WINAPI HangingThreadMain(void*)
+{
+    HangingThread& hung = Shell.Hung;
+    hung.Window = CreateAt(LayerStyle(), HungClass, "Hung", WS_POPUP | WS_VISIBLE,
+                           {420, 270, 720, 470}, nullptr);
+    SetEvent(hung.Ready.Get());
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.message == StopTakingMessages) {
+            SetEvent(hung.Ready.Get());
+            WaitForSingleObject(hung.Wake.Get(), INFINITE);
+            continue;
+        }
+        DispatchMessageA(&message);
+    }
+    DestroyWindow(hung.Window);
+    return 0;
+}
+
+HWND ShowHungWindow()
+{
+    HangingThread& hung = Shell.Hung;
+    if (!hung.Thread) {
+        hung.Ready.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        hung.Wake.Reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        hung.Thread.Reset(CreateThread(nullptr, 0, HangingThreadMain, nullptr, 0, &hung.ThreadId));
+        WaitForSingleObject(hung.Ready.Get(), AnswerLimitMs);
+    }
+    return RaiseOverTaskbar(hung.Window);
+}
+
+// Returns once the thread has stopped, so that whatever comes next finds it hung.
+void StopTakingMessagesIn(const HangingThread& hung)
+{
+    PostMessageA(hung.Window, StopTakingMessages, 0, 0);
+    WaitForSingleObject(hung.Ready.Get(), AnswerLimitMs);
+}
+
+void EndHangingThread(const HangingThread& hung)
+{
+    if (!hung.Thread)
+        return;
+    SetEvent(hung.Wake.Get());
+    PostThreadMessageA(hung.ThreadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(hung.Thread.Get(), AnswerLimitMs);
 }
 
 void BringToForeground(WPARAM which)
@@ -117,12 +213,16 @@ void BringToForeground(WPARAM which)
     HWND window = Shell.Taskbar.Get();
     if (which == CoverWindow) {
         window = ShowCover();
+    } else if (which == HungWindow) {
+        window = ShowHungWindow();
     } else if (which == StartMenuWindow) {
         ShowWindow(Shell.StartMenu.Get(), SW_SHOW);
         window = Shell.StartMenu.Get();
     }
     SetForegroundWindow(window);
     TellTaskbarItMoved();
+    if (which == HungWindow)
+        StopTakingMessagesIn(Shell.Hung);
 }
 
 bool TaskbarSubclassed()
@@ -146,6 +246,8 @@ LRESULT CALLBACK ControlProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
     case MakeForeground:
         BringToForeground(wParam);
         return 1;
+    case Resume:
+        return Shell.Hung.Thread && SetEvent(Shell.Hung.Wake.Get()) ? 1 : 0;
     case EndShell:
         PostQuitMessage(0);
         return 1;
@@ -175,20 +277,32 @@ void RegisterClassWith(const char* name, WNDPROC procedure, HBRUSH background)
     RegisterClassA(&windowClass);
 }
 
-void CreateTaskbar(const RECT& taskbar, const RECT& button, const RECT& band)
+// The taskbar, laid out as its shell has it, and what the shell is asked to be.
+struct ShellShape {
+    bool Taskbar = true;
+    RECT TaskbarRect{};
+    RECT ButtonRect{};
+    RECT BandRect{};
+    StartWindows Start = Vista;
+    bool Topmost = true;
+};
+
+void CreateTaskbar(const ShellShape& shape)
 {
-    Shell.Taskbar.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClass, "",
-                                 WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, taskbar, nullptr));
-    CreateAt(0, "Button", "Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, button,
-             Shell.Taskbar.Get());
-    CreateAt(0, BandClass, "", WS_CHILD | WS_VISIBLE, band, Shell.Taskbar.Get());
+    Shell.Taskbar.Reset(CreateAt(LayerStyle() | WS_EX_TOOLWINDOW, TaskbarClass, "",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, shape.TaskbarRect,
+                                 nullptr));
+    if (shape.Start.ButtonClass)
+        CreateAt(0, shape.Start.ButtonClass, "Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                 shape.ButtonRect, Shell.Taskbar.Get());
+    CreateAt(0, BandClass, "", WS_CHILD | WS_VISIBLE, shape.BandRect, Shell.Taskbar.Get());
 }
 
 // Owned by the hidden control window, so that no taskbar lists it as a program.
-void CreateStartMenu(bool visible, HWND owner)
+void CreateStartMenu(const StartWindows& start, bool visible, HWND owner)
 {
-    Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass,
-                                   "Start Menu", WS_POPUP | (visible ? WS_VISIBLE : 0),
+    Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, start.MenuClass,
+                                   start.MenuName, WS_POPUP | (visible ? WS_VISIBLE : 0),
                                    {200, 150, 500, 450}, owner));
 }
 
@@ -202,24 +316,50 @@ int RunMessageLoop()
     return 0;
 }
 
-int Serve(bool taskbar, const RECT& taskbarRect, const RECT& buttonRect, const RECT& bandRect)
+int Serve(const ShellShape& shape)
 {
     const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
     const UniqueBrush bandBrush(CreateSolidBrush(RGB(70, 90, 120)));
     const UniqueBrush menuBrush(CreateSolidBrush(RGB(220, 220, 230)));
+    const UniqueBrush buttonBrush(CreateSolidBrush(RGB(40, 120, 200)));
     RegisterClassWith(ControlClass, ControlProc, nullptr);
     RegisterClassWith(TaskbarClass, TaskbarProc, taskbarBrush.Get());
     RegisterClassWith(BandClass, DefWindowProcA, bandBrush.Get());
-    RegisterClassWith(StartMenuClass, DefWindowProcA, menuBrush.Get());
+    // "Button" is the system's own class; one of this program's would stand in its way.
+    if (shape.Start.ButtonClass && std::strcmp(shape.Start.ButtonClass, Vista.ButtonClass) != 0)
+        RegisterClassWith(shape.Start.ButtonClass, DefWindowProcA, buttonBrush.Get());
+    RegisterClassWith(shape.Start.MenuClass, DefWindowProcA, menuBrush.Get());
     RegisterClassWith(CoverClass, DefWindowProcA, menuBrush.Get());
+    RegisterClassWith(HungClass, DefWindowProcA, menuBrush.Get());
+    Shell.Topmost = shape.Topmost;
     const UniqueWindow control(CreateAt(0, ControlClass, "", WS_POPUP, {0, 0, 0, 0}, nullptr));
-    if (taskbar)
-        CreateTaskbar(taskbarRect, buttonRect, bandRect);
-    CreateStartMenu(!taskbar, control.Get());
+    if (shape.Taskbar)
+        CreateTaskbar(shape);
+    CreateStartMenu(shape.Start, !shape.Taskbar, control.Get());
     const int result = RunMessageLoop();
+    EndHangingThread(Shell.Hung);
     // The windows go before the brushes that paint them.
     Shell = ShellState();
     return result;
+}
+
+bool ParseShape(int argc, char** argv, ShellShape& shape)
+{
+    if (argc < 5 || !ParseRect(argv[2], shape.TaskbarRect) ||
+        !ParseRect(argv[3], shape.ButtonRect) || !ParseRect(argv[4], shape.BandRect))
+        return false;
+    for (int i = 5; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "windows10")
+            shape.Start = Windows10;
+        else if (option == "windows11")
+            shape.Start = Windows11;
+        else if (option == "plain")
+            shape.Topmost = false;
+        else
+            return false;
+    }
+    return true;
 }
 
 // The client's side: find the shell and talk to it.
@@ -269,23 +409,75 @@ void PrintShell()
                 static_cast<int>(endSession));
 }
 
+HWND FindStartButton(HWND taskbar)
+{
+    if (!taskbar)
+        return nullptr;
+    HWND button = FindWindowExA(taskbar, nullptr, Vista.ButtonClass, nullptr);
+    return button ? button : FindWindowExA(taskbar, nullptr, Windows10.ButtonClass, nullptr);
+}
+
+HWND FindStartMenu()
+{
+    HWND menu = FindWindowA(Vista.MenuClass, Vista.MenuName);
+    return menu ? menu : FindWindowA(Windows10.MenuClass, Windows10.MenuName);
+}
+
 // The taskbar found as the product finds it: the stand-in's, or else Wine's own.
 void PrintTaskbar()
 {
     HWND taskbar = FindWindowA(TaskbarClass, "");
-    HWND button = FindWindowExA(taskbar, nullptr, "Button", nullptr);
+    HWND button = FindStartButton(taskbar);
     std::printf(" taskbar=%s button=%s button_visible=%d band=%s menu_visible=%d",
                 RectText(taskbar, nullptr).c_str(), RectText(button, nullptr).c_str(),
                 IsWindowVisible(button) ? 1 : 0,
                 RectText(FindWindowExA(taskbar, nullptr, BandClass, nullptr), taskbar).c_str(),
-                IsWindowVisible(FindWindowA(StartMenuClass, "Start Menu")) ? 1 : 0);
+                IsWindowVisible(FindStartMenu()) ? 1 : 0);
+}
+
+int CountOrbs()
+{
+    int count = 0;
+    for (HWND orb = FindWindowA(OrbClassName, nullptr); orb;
+         orb = FindWindowExA(nullptr, orb, OrbClassName, nullptr))
+        ++count;
+    return count;
 }
 
 void PrintOrb()
 {
     HWND orb = FindWindowA(OrbClassName, nullptr);
-    std::printf(" orb=%s orb_topmost=%d", RectText(orb, nullptr).c_str(),
-                (GetWindowLongA(orb, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+    std::printf(" orb=%s orb_topmost=%d orb_visible=%d orbs=%d", RectText(orb, nullptr).c_str(),
+                (GetWindowLongA(orb, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0,
+                IsWindowVisible(orb) ? 1 : 0, CountOrbs());
+}
+
+// How many top-level windows lie above this one, as the system keeps them in order; -1 when
+// it is not there.
+int ZOrderIndex(HWND window)
+{
+    int above = 0;
+    for (HWND top = GetTopWindow(nullptr); top && window; top = GetWindow(top, GW_HWNDNEXT)) {
+        if (top == window)
+            return above;
+        ++above;
+    }
+    return -1;
+}
+
+void PrintZOrder()
+{
+    const struct {
+        const char* key;
+        HWND window;
+    } windows[] = {
+        {"z_orb", FindWindowA(OrbClassName, nullptr)},
+        {"z_taskbar", FindWindowA(TaskbarClass, "")},
+        {"z_cover", FindWindowA(CoverClass, nullptr)},
+        {"z_hung", FindWindowA(HungClass, nullptr)},
+    };
+    for (const auto& w : windows)
+        std::printf(" %s=%d", w.key, ZOrderIndex(w.window));
 }
 
 void PrintForeground()
@@ -301,6 +493,7 @@ int PrintState()
     PrintShell();
     PrintTaskbar();
     PrintOrb();
+    PrintZOrder();
     PrintForeground();
     std::printf("\n");
     return 0;
@@ -345,6 +538,8 @@ int ForegroundCommand(const std::string& which)
 {
     if (which == "cover")
         return Tell(MakeForeground, CoverWindow);
+    if (which == "hung")
+        return Tell(MakeForeground, HungWindow);
     if (which == "menu")
         return Tell(MakeForeground, StartMenuWindow);
     if (which == "taskbar")
@@ -358,15 +553,15 @@ int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     const std::string argument = argc > 2 ? argv[2] : "";
+    ShellShape shape;
     RECT taskbar{};
-    RECT button{};
-    RECT band{};
     int result = 2;
-    if (command == "serve" && argc == 5 && ParseRect(argv[2], taskbar) &&
-        ParseRect(argv[3], button) && ParseRect(argv[4], band))
-        result = Serve(true, taskbar, button, band);
-    else if (command == "menu-only")
-        result = Serve(false, taskbar, button, band);
+    if (command == "serve" && ParseShape(argc, argv, shape)) {
+        result = Serve(shape);
+    } else if (command == "menu-only") {
+        shape.Taskbar = false;
+        result = Serve(shape);
+    }
     else if (command == "state")
         result = PrintState();
     else if (command == "move" && argc == 3 && ParseRect(argv[2], taskbar))
@@ -375,6 +570,8 @@ int main(int argc, char** argv)
         result = Tell(ShowStartMenu, argument == "show");
     else if (command == "foreground")
         result = ForegroundCommand(argument);
+    else if (command == "resume")
+        result = Tell(Resume, 0);
     else if (command == "end-session")
         result = EndSession();
     else if (command == "exit")

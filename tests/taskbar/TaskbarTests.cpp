@@ -120,6 +120,8 @@ const char* RoleName(WindowRole role)
     switch (role) {
     case WindowRole::StartMenu:
         return "start menu";
+    case WindowRole::ClosedStartMenu:
+        return "closed start menu";
     case WindowRole::Taskbar:
         return "taskbar";
     case WindowRole::Orb:
@@ -147,12 +149,38 @@ TEST(TopmostRule, OrbStaysAboveTheTaskbarUnlessAWindowCoversIt)
         {WindowRole::Other, false, OrbLayer::Topmost, false},
         // A window over the taskbar (a full-screen one) covers the orb as well.
         {WindowRole::Other, true, OrbLayer::NotTopmost, true},
+        // Windows 10's closed Start menu stays visible, cloaked: it covers nothing.
+        {WindowRole::ClosedStartMenu, true, OrbLayer::AsItIs, false},
+        {WindowRole::ClosedStartMenu, false, OrbLayer::Topmost, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << RoleName(c.foreground) << " above=" << c.aboveTaskbar);
         const TopmostChoice choice = ChooseTopmost(c.foreground, c.aboveTaskbar);
         EXPECT_EQ(choice.Layer, c.layer);
         EXPECT_EQ(choice.RaiseForeground, c.raise);
+    }
+}
+
+// Wine has no cloaking; the cloaked cases rest on this table.
+TEST(StartMenuState, OpenWhenVisibleAndNotCloaked)
+{
+    const struct {
+        const char* name;
+        bool visible;
+        Cloaking cloaking;
+        bool open;
+    } cases[] = {
+        {"shown, the compositor says uncloaked (Windows 10, open)", true, Cloaking::Uncloaked,
+         true},
+        {"shown but cloaked (Windows 10, closed)", true, Cloaking::Cloaked, false},
+        {"shown, no cloaking to read (Vista, 7, Wine)", true, Cloaking::Unknown, true},
+        {"hidden", false, Cloaking::Unknown, false},
+        {"hidden, though uncloaked", false, Cloaking::Uncloaked, false},
+        {"hidden and cloaked", false, Cloaking::Cloaked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MenuIsOpen(c.visible, c.cloaking), c.open);
     }
 }
 
@@ -194,9 +222,12 @@ LRESULT CALLBACK CountingProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 
+const char ImmersiveMenuClass[] = "Windows.UI.Core.CoreWindow";
+
 void RegisterTestClasses()
 {
-    for (const char* name : {CountingClass, BandClass, "Shell_TrayWnd", "DV2ControlHost"}) {
+    for (const char* name : {CountingClass, BandClass, "Shell_TrayWnd", "DV2ControlHost", "Start",
+                             ImmersiveMenuClass}) {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = CountingProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -305,6 +336,61 @@ TEST_F(ShellWindowsTest, FallsBackToAnyStartMenuAndToATopLevelStartButton)
     EXPECT_EQ(Shell.StartButton, start.Get());
 }
 
+TEST_F(ShellWindowsTest, FindsWindows10sStartButtonAndStartMenu)
+{
+    const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
+                                        {0, 640, 1024, 768}, nullptr, WS_EX_TOPMOST);
+    const HWND start = CreateChild("Start", "Start", {0, 20, 60, 60}, taskbar.Get());
+    const HWND band = CreateChild(BandClass, "", {60, 0, 600, 40}, taskbar.Get());
+    const UniqueWindow otherCore = Create(ImmersiveMenuClass, "Search", WS_POPUP, {0, 0, 10, 10});
+    const UniqueWindow menu = Create(ImmersiveMenuClass, "Start", WS_POPUP, {0, 0, 10, 10});
+
+    EXPECT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.StartButton, start);
+    EXPECT_EQ(Shell.BandWindow, band);
+    EXPECT_EQ(Shell.StartMenuWindow, menu.Get()) << "the immersive window named \"Start\"";
+
+    const HWND button = CreateChild("Button", "Start", {0, 20, 60, 60}, taskbar.Get());
+    EXPECT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.StartButton, button) << "a \"Button\" child comes first";
+    const UniqueWindow olderMenu = Create("DV2ControlHost", "Start Menu", WS_POPUP, {0, 0, 10, 10});
+    EXPECT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.StartMenuWindow, olderMenu.Get()) << "the older Start menu comes first";
+}
+
+TEST_F(ShellWindowsTest, ATaskbarWithoutAVisibleStartButtonWindowIsNotTakenOver)
+{
+    // Windows 11: no Start button window at all.
+    const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
+                                        {0, 640, 1024, 768}, nullptr, WS_EX_TOPMOST);
+    CreateChild(BandClass, "", {60, 0, 600, 40}, taskbar.Get());
+    EXPECT_FALSE(FindShellWindows());
+    EXPECT_EQ(Shell.TaskbarWindow, taskbar.Get());
+    EXPECT_EQ(Shell.StartButton, nullptr);
+
+    // A hidden taskbar (Wine keeps one when its own is off) shows no Start button either.
+    CreateChild("Button", "Start", {0, 20, 60, 60}, taskbar.Get());
+    ShowWindow(taskbar.Get(), SW_HIDE);
+    EXPECT_FALSE(FindShellWindows());
+    ShowWindow(taskbar.Get(), SW_SHOWNA);
+    EXPECT_TRUE(FindShellWindows());
+}
+
+// Under Wine the compositor's library is there but cannot read cloaking: a visible menu is
+// open, a hidden one closed.
+TEST_F(ShellWindowsTest, StartMenuOpenWhileShownWhereCloakingCannotBeRead)
+{
+    const UniqueWindow menu =
+        Create(ImmersiveMenuClass, "Start", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+    Shell.StartMenuWindow = menu.Get();
+    EXPECT_NE(ReadCloaking(menu.Get()), Cloaking::Cloaked);
+    EXPECT_TRUE(StartMenuIsOpen());
+    ShowWindow(menu.Get(), SW_HIDE);
+    EXPECT_FALSE(StartMenuIsOpen());
+    Shell.StartMenuWindow = nullptr;
+    EXPECT_FALSE(StartMenuIsOpen()) << "no Start menu known";
+}
+
 TEST_F(ShellWindowsTest, ZOrderIndexCountsTheWindowsAbove)
 {
     const UniqueWindow low = Create(CountingClass, "low", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
@@ -345,6 +431,32 @@ TEST_F(ShellWindowsTest, OrbGoesOverTheStartButtonAndStaysPutOnceThere)
     Shell.StartButton = nullptr;
     PositionOrb();
     EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), expected)) << WindowRectOf(Orb.OrbWindow);
+}
+
+// A taskbar that is not kept on top, and a window of this thread over it in the foreground:
+// the orb, restacked below that window, stays below it when it follows the taskbar.
+TEST_F(ShellWindowsTest, AWindowOverATaskbarNotOnTopStaysOverTheOrbWhenTheTaskbarMoves)
+{
+    const UniqueWindow taskbar =
+        Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, {0, 640, 1024, 768});
+    Shell.TaskbarWindow = taskbar.Get();
+    Shell.StartButton = CreateChild("Button", "Start", {0, 20, 60, 60}, taskbar.Get());
+    SetWindowPos(Orb.OrbWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const UniqueWindow cover =
+        Create(CountingClass, "cover", WS_POPUP | WS_VISIBLE, {0, 600, 300, 768});
+    SetForegroundWindow(cover.Get());
+    ASSERT_EQ(GetForegroundWindow(), cover.Get());
+    ASSERT_TRUE(IsAboveTaskbar(cover.Get()));
+
+    TopMostIfTaskBarIsVisible();
+    EXPECT_LT(ZOrderIndex(cover.Get()), ZOrderIndex(Orb.OrbWindow)) << "the orb lies over it";
+    SetWindowPos(taskbar.Get(), nullptr, 0, 500, 1024, 128, SWP_NOZORDER | SWP_NOACTIVATE);
+    TaskbarCallback(WM_WINDOWPOSCHANGED, 0, 0);
+    EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), {8, 513, 85, 601}))
+        << WindowRectOf(Orb.OrbWindow);
+    EXPECT_LT(ZOrderIndex(cover.Get()), ZOrderIndex(Orb.OrbWindow))
+        << "the orb came over the window when it moved";
+    EXPECT_EQ(GetWindowLongA(Orb.OrbWindow, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
 TEST_F(ShellWindowsTest, BandAreaMakesRoomOnHorizontalTaskbarsOnly)
