@@ -307,8 +307,9 @@ class CarriedExecutable(unittest.TestCase):
         self.assertTrue(own["CompanyName"])
         # The update compares the installed product with the installer's own version.
         for build in (BIN, BIN64):
-            product = [table["FileVersion"] for table in version_tables(build / "Lumek.exe").values()]
-            self.assertEqual(product, [own["FileVersion"]], build)
+            tables = version_tables(build / "Lumek.exe").values()
+            self.assertEqual([table["FileVersion"] for table in tables], [own["FileVersion"]],
+                             build)
 
 
 if __name__ == "__main__":

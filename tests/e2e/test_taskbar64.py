@@ -1,6 +1,7 @@
-"""The taskbar scenarios of test_taskbar.py in a 64-bit prefix, against the product that the
-real installer writes there (the 64-bit build) and a 64-bit stand-in shell: on 64-bit Windows
-the shell is a 64-bit process, which only a 64-bit hook library can enter."""
+"""The taskbar scenarios of test_taskbar.py in a 64-bit prefix, on both shapes of taskbar,
+against the product that the real installer writes there (the 64-bit build) and a 64-bit
+stand-in shell: on 64-bit Windows the shell is a 64-bit process, which only a 64-bit hook
+library can enter."""
 import unittest
 
 import pefile
@@ -11,7 +12,7 @@ from winelab.build import BIN64
 from winelab.lumek import install_dir, run_setup
 
 
-class Taskbar64Test(test_taskbar.TaskbarScenarios, test_taskbar.TaskbarCase):
+class Taskbar64Case(test_taskbar.TaskbarCase):
     arch = "win64"
 
     @classmethod
@@ -23,6 +24,8 @@ class Taskbar64Test(test_taskbar.TaskbarScenarios, test_taskbar.TaskbarCase):
         assert cls.prefix.wait_for(lambda: cls.prefix.processes("Lumek.exe")), "not started"
         cls.prefix.kill("Lumek.exe")
 
+
+class Taskbar64Test(Taskbar64Case, test_taskbar.TaskbarTest):
     def test_the_installed_product_and_hook_library_are_the_x64_build(self):
         for name in ("Lumek.exe", "StartHook.dll"):
             with self.subTest(name=name):
@@ -30,6 +33,10 @@ class Taskbar64Test(test_taskbar.TaskbarScenarios, test_taskbar.TaskbarCase):
                 machine = pe.load(installed).FILE_HEADER.Machine
                 self.assertEqual(pefile.MACHINE_TYPE[machine], "IMAGE_FILE_MACHINE_AMD64")
                 self.assertEqual(installed.read_bytes(), (BIN64 / name).read_bytes())
+
+
+class Windows10Taskbar64Test(Taskbar64Case, test_taskbar.Windows10TaskbarTest):
+    pass
 
 
 if __name__ == "__main__":
