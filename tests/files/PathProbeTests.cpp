@@ -12,6 +12,7 @@ namespace {
 
 // A real folder tree in the temp folder, named after the running test and removed after it:
 //   <root>\Lumek Dir\Lumek.exe (a file), <root>\Lumek Dir\Resources\ (a directory).
+// The root's name lies outside the ANSI code page, where a conversion would put question marks.
 class PathProbes : public ::testing::Test {
 protected:
     void SetUp() override
@@ -19,7 +20,8 @@ protected:
         wchar_t temp[MAX_PATH];
         ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::wstring(temp) + L"lumek files " + std::to_wstring(GetCurrentProcessId()) +
+        root_ = std::wstring(temp) + L"lumek files \u2603 \u041f\u0430\u043f\u043a\u0430 " +
+                std::to_wstring(GetCurrentProcessId()) +
                 L" " + std::wstring(info->name(), info->name() + strlen(info->name()));
         std::filesystem::remove_all(root_);
         ASSERT_TRUE(std::filesystem::create_directories(Dir() + L"\\Resources"));
@@ -71,6 +73,8 @@ TEST_F(PathProbes, AnswerForFilesDirectoriesAndPatterns)
         {L"a ? pattern matching the file", Dir() + L"\\L?mek.exe", true, false},
         {L"a * pattern matching the directory", Root() + L"\\Lumek*", true, true},
         {L"a pattern matching nothing", Dir() + L"\\*.dll", false, false},
+        // As "L?mek.exe" in the ANSI code page it would match Lumek.exe.
+        {L"a name outside the ANSI code page", Dir() + L"\\L\u2603mek.exe", false, false},
         {L"a missing file", Dir() + L"\\KillMe.exe", false, false},
         {L"a missing directory", Root() + L"\\Absent", false, false},
         {L"the empty path", L"", false, false},
@@ -108,9 +112,17 @@ TEST_F(PathProbes, EnsureDirectoryCreatesMissingParentsWithOrWithoutBackslash)
         const std::wstring parent = Root() + L"\\New Parent" + std::to_wstring(tail.size());
         SCOPED_TRACE(tail.empty() ? "without backslash" : "with backslash");
         ASSERT_FALSE(IsDirectory(parent));
-        EXPECT_TRUE(EnsureDirectory(parent + L"\\Child" + tail));
-        EXPECT_TRUE(IsDirectory(parent + L"\\Child"));
+        const std::wstring child = parent + L"\\\u0421\u043d\u0435\u0433 \u2603";
+        EXPECT_TRUE(EnsureDirectory(child + tail));
+        EXPECT_TRUE(IsDirectory(child));
     }
+}
+
+TEST_F(PathProbes, EnsureDirectoryStartsPastTheRootOfALongPath)
+{
+    const std::wstring deep = L"\\\\?\\" + Root() + L"\\Long\\Deep\\";
+    EXPECT_TRUE(EnsureDirectory(deep));
+    EXPECT_TRUE(IsDirectory(Root() + L"\\Long\\Deep"));
 }
 
 TEST_F(PathProbes, EnsureDirectoryOnAnExistingDirectoryChangesNothing)
@@ -124,6 +136,8 @@ TEST_F(PathProbes, EnsureDirectoryOnAnExistingDirectoryChangesNothing)
 TEST_F(PathProbes, EnsureDirectoryFailsWhereAFileStands)
 {
     EXPECT_FALSE(EnsureDirectory(File() + L"\\Sub"));
+    EXPECT_FALSE(EnsureDirectory(File()));
+    EXPECT_FALSE(EnsureDirectory(File() + L"\\"));
     EXPECT_FALSE(IsDirectory(File()));
 }
 
