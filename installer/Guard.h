@@ -12,6 +12,11 @@ enum class GuardOutcome {
     GaveUp,   // copies kept running through every termination
 };
 
+// True when the installed product has the FileVersion that the carrier (the installer's own
+// file) carries. A carried version that cannot be read (no version block, version.dll not
+// loaded) is never the same as any other, so that a doubt always ends in a replacement.
+bool HasCarriedVersion(const std::wstring& installedProduct, const std::wstring& carrier);
+
 // installedProduct is the installed product executable, whose version is compared with
 // that of ownExePath on every pass.
 GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownExePath,

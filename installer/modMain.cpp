@@ -3,10 +3,10 @@
 #include "FileVersion.h"
 #include "Layout.h"
 #include "Guard.h"
+#include "Launch.h"
 #include "ModulePath.h"
 #include "Payload.h"
 #include "ProductKeys.h"
-#include "UniqueHandle.h"
 #include "WinReg.h"
 #include "modFile.h"
 
@@ -46,7 +46,7 @@ bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
-    if (ReadFileVersion(Setup.InstallDir + ProductFile) == ReadFileVersion(OwnExePath()))
+    if (HasCarriedVersion(Setup.InstallDir + ProductFile, OwnExePath()))
         return true;
     return ExtractPayload(ProductPayload);
 }
@@ -71,26 +71,10 @@ bool LayOutFreshInstallation()
         && ExtractPayload(ProductPayload);
 }
 
-bool StartProgram(const std::wstring& path)
-{
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION started = {};
-    std::wstring commandLine = Quoted(path);
-    if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started))
-        return false;
-    const UniqueKernelObject process(started.hProcess);
-    const UniqueKernelObject thread(started.hThread);
-    return true;
-}
-
 SetupExit StartProduct()
 {
     const std::wstring product = Setup.InstallDir + ProductFile;
-    if (StartProgram(product))
+    if (StartAsTheShellWould(product, Setup.InstallDir, SystemStarters))
         return SetupExit::Done;
     ShowSetupError(L"Lumek Setup could not start\n\n" + product);
     return SetupExit::ProductNotStarted;
@@ -102,6 +86,10 @@ bool RegisterUninstallEntry()
 {
     if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(L"Lumek"))
         return true;
+    // The uninstaller first: an entry is never written again once present, so it must not be
+    // written while the file it names is missing.
+    if (!ExtractPayload(UninstallerPayload))
+        return false;
     const std::wstring uninstaller = Setup.InstallDir + UninstallerFile;
     const struct {
         const wchar_t* name;
@@ -117,7 +105,7 @@ bool RegisterUninstallEntry()
     };
     for (const auto& value : values)
         RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey, value.name, value.data);
-    return ExtractPayload(UninstallerPayload);
+    return true;
 }
 
 SetupExit RunSetup()
