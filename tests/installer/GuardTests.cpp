@@ -118,7 +118,7 @@ TEST(StandardPacing, GivesUpAfterTenSecondsOfPasses)
 // from copies in a folder whose name lies outside the ANSI code page.
 TEST(CarriedVersion, IsTheSameOnlyWhenTheCarriedVersionCanBeRead)
 {
-    ScratchFolder scratch;
+    const ScratchFolder scratch(L"lumek versions");
     const std::wstring folder = scratch.Path() + L"Lu\u2603k \u041f\u0430\u043f\u043a\u0430\\";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     ASSERT_TRUE(CopyFileW(Fixture(SameVersion).c_str(), (folder + L"Lumek.exe").c_str(), TRUE));
