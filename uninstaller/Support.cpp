@@ -2,7 +2,6 @@
 
 #include "Layout.h"
 #include "ProductKeys.h"
-#include "Text.h"
 #include "UniqueHandle.h"
 
 #include <shlwapi.h>
@@ -88,9 +87,8 @@ UninstallResult Uninstall(const std::wstring& ownExePath, ProcessList& processes
     DeleteFolderTree(InFolder(folder, ResourcesFolder));
     DeleteFileNowOrAtRestart(InFolder(folder, ProductFile));
     DeleteFileNowOrAtRestart(InFolder(folder, HookLibraryFile));
-    SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(AutostartKey).c_str(),
-                   ToAnsi(AutostartValueName).c_str());
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, ToAnsi(std::wstring(UninstallKey) + L"\\").c_str());
+    SHDeleteValueW(HKEY_CURRENT_USER, AutostartKey, AutostartValueName);
+    SHDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(UninstallKey) + L"\\").c_str());
     // Fails while the uninstaller runs, as Windows keeps a running program's file.
     DeleteFileW(ownExePath.c_str());
     return Uninstalled;
