@@ -1,6 +1,5 @@
 #include "Architecture.h"
 
-#include "FileVersion.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -54,18 +53,4 @@ WORD ReadPeMachine(const std::wstring& path)
 bool IsOtherArchitecture(WORD installedMachine, WORD carriedMachine)
 {
     return installedMachine != IMAGE_FILE_MACHINE_UNKNOWN && installedMachine != carriedMachine;
-}
-
-bool IsCarriedProduct(const std::wstring& installedVersion, WORD installedMachine,
-                      const std::wstring& carriedVersion, WORD carriedMachine)
-{
-    return installedVersion == carriedVersion
-        && !IsOtherArchitecture(installedMachine, carriedMachine);
-}
-
-bool InstalledProductIsCarried(const std::wstring& installedProduct,
-                               const std::wstring& ownExePath, WORD carriedMachine)
-{
-    return IsCarriedProduct(ReadFileVersion(installedProduct), ReadPeMachine(installedProduct),
-                            ReadFileVersion(ownExePath), carriedMachine);
 }

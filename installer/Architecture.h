@@ -21,12 +21,3 @@ WORD ReadPeMachine(const std::wstring& path);
 // Whether an installed file is a PE file for another machine than the carried build's. A file
 // whose machine cannot be read is not: what else it is, its version tells.
 bool IsOtherArchitecture(WORD installedMachine, WORD carriedMachine);
-
-// Whether the installed product is the carried one: the same FileVersion text, letter case
-// included, and not of another architecture.
-bool IsCarriedProduct(const std::wstring& installedVersion, WORD installedMachine,
-                      const std::wstring& carriedVersion, WORD carriedMachine);
-
-// The same, read from the files: the installer's own version stands for the carried product's.
-bool InstalledProductIsCarried(const std::wstring& installedProduct,
-                               const std::wstring& ownExePath, WORD carriedMachine);

@@ -12,8 +12,18 @@ enum class GuardOutcome {
     GaveUp,   // copies kept running through every termination
 };
 
+// True when the installed product has the FileVersion that the carrier (the installer's own
+// file) carries. A carried version that cannot be read (no version block, version.dll not
+// loaded) is never the same as any other, so that a doubt always ends in a replacement.
+bool HasCarriedVersion(const std::wstring& installedProduct, const std::wstring& carrier);
+
+// True when the installed product is the carried one: it has the carried version, and it is
+// not built for another machine than the carried build's (carriedMachine).
+bool IsCarriedProduct(const std::wstring& installedProduct, const std::wstring& carrier,
+                      WORD carriedMachine);
+
 // installedProduct is the installed product executable, which is compared on every pass with
-// the carried product: the version of ownExePath, and the carried build's machine.
+// the product that ownExePath carries for carriedMachine.
 GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
                                 const std::wstring& installedProduct, WORD carriedMachine,
                                 const PassPacing& pacing);

@@ -4,6 +4,8 @@
 #include "modFile.h"
 #include "SetupState.h"
 
+#include <cwctype>
+
 namespace {
 
 // A target held open by another program (a virus scanner, a copy that just ended) is
@@ -36,13 +38,40 @@ DWORD WriteWholeFile(const wchar_t* path, const PayloadBytes& payload)
     return written == payload.size ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
+// The errors of a file that another program holds, which may clear up by themselves.
 bool MayClearUp(DWORD error)
 {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
         || error == ERROR_ACCESS_DENIED;
 }
 
+// The system's own text for the error, without its line end; its number where it has none.
+std::wstring SystemErrorText(DWORD error)
+{
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text / sizeof text[0], nullptr);
+    while (length > 0 && iswspace(text[length - 1]))
+        --length;
+    if (length > 0)
+        return std::wstring(text, length);
+    std::wstring number;
+    do
+        number.insert(number.begin(), static_cast<wchar_t>(L'0' + error % 10));
+    while ((error /= 10) != 0);
+    return L"Error " + number + L".";
+}
+
 }  // namespace
+
+std::wstring WriteFailureMessage(const std::wstring& target, DWORD error)
+{
+    std::wstring message =
+        L"Lumek Setup could not write the file\n\n" + target + L"\n\n" + SystemErrorText(error);
+    if (MayClearUp(error))
+        message += L"\n\nClose the programs that may use it and run Lumek Setup again.";
+    return message;
+}
 
 DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
                        const std::wstring& type)
@@ -73,8 +102,7 @@ bool ExtractPayload(const PayloadEntry& payload)
     }
     if (error == ERROR_SUCCESS)
         return true;
-    ShowSetupError(L"Lumek Setup could not write the file\n\n" + target
-                   + L"\n\nClose the programs that may use it and run Lumek Setup again.");
+    ShowSetupError(WriteFailureMessage(target, error));
     return false;
 }
 

@@ -14,6 +14,10 @@
 DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
                        const std::wstring& type);
 
+// The message for a file that could not be written: the file, the cause as the system words
+// it, and, where another program may hold the file, the advice to close it.
+std::wstring WriteFailureMessage(const std::wstring& target, DWORD error);
+
 // Writes the payload to InstallDir + its folder + its name, trying again while another program
 // holds the file. When it cannot be written the error is shown and the result is false: the
 // run must then end.

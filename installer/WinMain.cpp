@@ -1,3 +1,4 @@
+#include "DllSearch.h"
 #include "modMain.h"
 
 #include <windows.h>
@@ -5,10 +6,10 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    // The installer is usually run from a downloads folder, with administrator rights: no DLL
-    // may come from the folder it runs in, so every later load looks in the system folder only.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // Without COM the guard sees no running copies and the installation goes on.
+    // Before anything loads a library by name.
+    ConfineDllSearch(SystemDllSearchCalls());
+    // Without COM the guard sees no running copies, the product is started directly, and the
+    // installation goes on.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const SetupExit exit = RunSetup();
     if (SUCCEEDED(com))

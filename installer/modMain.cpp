@@ -4,10 +4,10 @@
 #include "FileVersion.h"
 #include "Layout.h"
 #include "Guard.h"
+#include "Launch.h"
 #include "ModulePath.h"
 #include "Payload.h"
 #include "ProductKeys.h"
-#include "UniqueHandle.h"
 #include "WinReg.h"
 #include "modFile.h"
 
@@ -47,8 +47,7 @@ bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
-    const std::wstring installed = Setup.InstallDir + ProductFile;
-    if (InstalledProductIsCarried(installed, OwnExePath(), Setup.Build.Machine))
+    if (IsCarriedProduct(Setup.InstallDir + ProductFile, OwnExePath(), Setup.Build.Machine))
         return true;
     return ExtractPayload(Setup.Build.Product);
 }
@@ -83,26 +82,10 @@ bool LayOutFreshInstallation()
         && ExtractPayload(Setup.Build.Product);
 }
 
-bool StartProgram(const std::wstring& path)
-{
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION started = {};
-    std::wstring commandLine = Quoted(path);
-    if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started))
-        return false;
-    const UniqueKernelObject process(started.hProcess);
-    const UniqueKernelObject thread(started.hThread);
-    return true;
-}
-
 SetupExit StartProduct()
 {
     const std::wstring product = Setup.InstallDir + ProductFile;
-    if (StartProgram(product))
+    if (StartAsTheShellWould(product, Setup.InstallDir, SystemStarters))
         return SetupExit::Done;
     ShowSetupError(L"Lumek Setup could not start\n\n" + product);
     return SetupExit::ProductNotStarted;
@@ -114,6 +97,10 @@ bool RegisterUninstallEntry()
 {
     if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(L"Lumek"))
         return true;
+    // The uninstaller first: an entry is never written again once present, so it must not be
+    // written while the file it names is missing.
+    if (!ExtractPayload(UninstallerPayload))
+        return false;
     const std::wstring uninstaller = Setup.InstallDir + UninstallerFile;
     const struct {
         const wchar_t* name;
@@ -129,7 +116,7 @@ bool RegisterUninstallEntry()
     };
     for (const auto& value : values)
         RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey, value.name, value.data);
-    return ExtractPayload(UninstallerPayload);
+    return true;
 }
 
 SetupExit RunSetup()

@@ -13,6 +13,7 @@ enum class SetupExit {
 // The whole run; every failure that ends it early has been shown to the user.
 SetupExit RunSetup();
 
-// Writes the uninstall entry and the uninstaller unless "DisplayName" already names the product;
-// false when the uninstaller could not be written.
+// Unless "DisplayName" already names the product: writes the uninstaller, then the uninstall
+// entry that names it. False when the uninstaller could not be written; the entry is then not
+// written, so that a later run tries both again.
 bool RegisterUninstallEntry();

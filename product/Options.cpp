@@ -77,8 +77,7 @@ void SetStartWithWindows(bool enable)
         RegWriteString(HKEY_CURRENT_USER, AutostartKey, AutostartValueName,
                        AutostartCommand(OwnExePath()));
     else
-        SHDeleteValueA(HKEY_CURRENT_USER, ToAnsi(AutostartKey).c_str(),
-                       ToAnsi(AutostartValueName).c_str());
+        SHDeleteValueW(HKEY_CURRENT_USER, AutostartKey, AutostartValueName);
 }
 
 UniqueMenu BuildOrbMenu()

@@ -276,18 +276,22 @@ void TopMostIfTaskBarIsVisible()
 void ShiftTaskBands()
 {
     RECT band{};
-    RECT taskbar{};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
     // Unsure of the layout, leave the shell's band area as it is.
-    if (!GetWindowRect(Shell.BandWindow, &band) ||
-        !GetWindowRect(Shell.TaskbarWindow, &taskbar) ||
-        !GetMonitorInfoA(Shell.TaskbarMonitor, &monitor))
+    if (!GetWindowRect(Shell.BandWindow, &band))
         return;
     // A child moves in its parent's client coordinates, so its place is compared in them too:
     // on a taskbar that does not begin at the screen's left edge a comparison in screen
     // coordinates would never match, and the band area would be moved on every tick.
     MapWindowPoints(nullptr, Shell.TaskbarWindow, reinterpret_cast<POINT*>(&band), 2);
+    // In place already, whatever the taskbar's shape: the tick asks no more than that.
+    if (band.left == Orb.BandLeft)
+        return;
+    RECT taskbar{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetWindowRect(Shell.TaskbarWindow, &taskbar) ||
+        !GetMonitorInfoA(Shell.TaskbarMonitor, &monitor))
+        return;
     const BandPlacement place =
         PlaceBands(TaskbarIsVertical(monitor.rcMonitor, taskbar), band, Orb.BandLeft);
     if (place.Move)

@@ -5,6 +5,7 @@
 // target. Built without the C runtime: no static constructors, no library calls.
 #include "SharedState.h"
 #include "StartHook.h"
+#include "UniqueHandle.h"
 
 namespace {
 
@@ -21,10 +22,17 @@ struct LocalRecord {
     LONG FirstHookCall;
     WNDPROC OldWndProc;
     SubClassCallback CallbackProc;
+    // In the target's process: whether the library holds a reference on itself for the
+    // subclassing, whether the window has been let go since, and how many calls of
+    // SubclassWndProc are under way on the window's thread (an undo can arrive inside one,
+    // while it forwards).
+    LONG HoldsLibrary;
+    LONG LetGo;
+    LONG WindowCallsUnderWay;
 };
 
 SharedRecord SharedState __attribute__((section("Shared"), shared)) = {};
-LocalRecord LocalState = {nullptr, 0, 1, nullptr, nullptr};
+LocalRecord LocalState = {nullptr, 0, 1, nullptr, nullptr, 0, 0, 0};
 
 INT_PTR CALLBACK CallbackDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -34,7 +42,30 @@ INT_PTR CALLBACK CallbackDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// Gives back the library's reference on itself once the window has been let go and no call of
+// its former procedure is still under way on this thread. The release runs on a thread of its
+// own that starts at FreeLibrary itself: code of this library that released the last reference
+// would return into code that is gone. FreeLibrary has the very type of a thread's start
+// routine (one pointer-sized argument, the system's calling convention), and when it returns
+// the thread ends in the system's own code; FreeLibraryAndExitThread would serve too, but a
+// thread start passes it the module only, no exit code. This thread leaves the library as soon
+// as CreateThread returns, while the new one first runs the start-up of every loaded library.
+void ReleaseLetGoLibrary()
+{
+    if (!LocalState.LetGo || LocalState.WindowCallsUnderWay)
+        return;
+    LocalState.LetGo = 0;
+    if (!LocalState.HoldsLibrary)
+        return;
+    const UniqueKernelObject releaser(CreateThread(
+        nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(FreeLibrary), LocalState.ModuleHandle,
+        0, nullptr));
+    // Without the thread the reference stays: the library then stays loaded, which is safe.
+    if (releaser)
+        LocalState.HoldsLibrary = 0;
+}
+
+LRESULT ForwardAndDeliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     // Taken before forwarding: a callback that undoes the subclassing clears OldWndProc while
     // this message is still on its way, and the window's own procedure must still receive it.
@@ -53,6 +84,21 @@ LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(ownProc, hwnd, msg, wParam, lParam);
 }
 
+LRESULT CALLBACK SubclassWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++LocalState.WindowCallsUnderWay;
+    const LRESULT result = ForwardAndDeliver(hwnd, msg, wParam, lParam);
+    --LocalState.WindowCallsUnderWay;
+    ReleaseLetGoLibrary();
+    return result;
+}
+
+bool TargetRunsThroughLibrary()
+{
+    return GetWindowLongPtrA(SharedState.TargetWindow, GWLP_WNDPROC) ==
+           reinterpret_cast<LONG_PTR>(SubclassWndProc);
+}
+
 INT_PTR CALLBACK SubclassDlgProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
 {
     if (msg != MSG_UNSUBCLASS)
@@ -64,25 +110,33 @@ INT_PTR CALLBACK SubclassDlgProc(HWND hwnd, UINT msg, WPARAM, LPARAM)
     }
     DestroyWindow(hwnd);
     SharedState.SubclassMode = 0;
-    // The library stays loaded here (see SubclassTargetWindow), so a later caller's hook must
-    // find this process ready to act again.
-    LocalState.FirstHookCall = 1;
+    // Only a window that no longer runs through the library is let go: this process is then
+    // ready to act on a later caller's hook, and the library may leave it. While the window
+    // still does, a hook that acted again would subclass it twice, and its forwarding would
+    // call itself.
+    if (!TargetRunsThroughLibrary()) {
+        LocalState.FirstHookCall = 1;
+        LocalState.LetGo = 1;
+        ReleaseLetGoLibrary();
+    }
     return 1;
 }
 
 // Once the target's window procedure points into this library, the library must outlive the
 // hook: the system may unload it from this process when the hook goes (the caller ends or is
-// killed), and the window's next message would then run code that is gone.
-void KeepLibraryLoaded()
+// killed), and the window's next message would then run code that is gone. A counted
+// reference keeps it loaded until the window is let go.
+void HoldLibrary()
 {
-    HMODULE pinned;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                       reinterpret_cast<LPCWSTR>(LocalState.ModuleHandle), &pinned);
+    HMODULE held;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCWSTR>(LocalState.ModuleHandle), &held))
+        LocalState.HoldsLibrary = 1;
 }
 
 void SubclassTargetWindow()
 {
-    KeepLibraryLoaded();
+    HoldLibrary();
     SharedState.SubclassDialog = CreateDialogParamA(
         LocalState.ModuleHandle, MAKEINTRESOURCEA(SubclassDialogId), nullptr, SubclassDlgProc, 0);
     LocalState.OldWndProc =
@@ -104,7 +158,10 @@ void ChangeTargetStyle()
 // Runs on the target window's thread each time it takes a message from its queue.
 LRESULT CALLBACK GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code >= 0 && LocalState.FirstHookCall) {
+    // A hook can outlive its request: a second caller's SubClass overwrites the shared handle
+    // while the first hook stays installed. Once the request has been undone, which clears the
+    // handle first, such a hook must not act on its fields.
+    if (code >= 0 && LocalState.FirstHookCall && SharedState.HookHandle) {
         LocalState.FirstHookCall = 0;
         if (SharedState.SubclassMode)
             SubclassTargetWindow();
@@ -116,13 +173,15 @@ LRESULT CALLBACK GetMsgHookProc(int code, WPARAM wParam, LPARAM lParam)
 
 // The hook goes before the undo message: the target is ready to act on a hook call again as
 // soon as it has handled that message, and the old hook, called in between, would make it act
-// once more on this subclassing's fields.
+// once more on this subclassing's fields. A hook that has not acted yet goes as well, or it
+// would take the window over after its caller has let it go.
 LONG UndoSubclassing()
 {
+    const HHOOK hook = SharedState.HookHandle;
+    SharedState.HookHandle = nullptr;
+    const LONG unhooked = hook ? UnhookWindowsHookEx(hook) : 0;
     if (!IsWindow(SharedState.SubclassDialog))
         return 0;
-    const LONG unhooked = UnhookWindowsHookEx(SharedState.HookHandle);
-    SharedState.HookHandle = nullptr;
     SendMessageA(SharedState.SubclassDialog, MSG_UNSUBCLASS, 0, 0);
     return unhooked;
 }

@@ -9,12 +9,30 @@
 using ShutdownRequest = void (*)();
 
 // Terminates running copies of the product until none is left, asking the user on each pass
-// whose termination fails. Gives up after the pacing's bound: files still in use then stay.
-void StopRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
+// whose termination fails. False when copies still run after the pacing's bound.
+bool StopRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
                        const PassPacing& pacing, ShutdownRequest askUser);
 
 // The message box "Please shutdown Lumek", captioned "Lumek detected", critical-stop icon.
 void AskToShutDownLumek();
 
-// Deletes a folder with everything in it, silently and not to the recycle bin.
+// Deletes a file now or, while a program holds it, when Windows next starts.
+void DeleteFileNowOrAtRestart(const std::wstring& path);
+
+// Deletes a folder with everything in it, not to the recycle bin; what a program still holds
+// goes when Windows next starts. A link inside is removed, never what it points to.
 void DeleteFolderTree(const std::wstring& folder);
+
+// The uninstaller's exit codes.
+enum UninstallResult : int {
+    Uninstalled = 0,
+    // Copies of the product still ran after the bounded stop: nothing was removed.
+    ProductStillRunning = 2,
+};
+
+// Removes the product from the folder of ownExePath, the uninstaller's own path: stops its
+// running copies, then deletes its files there, its autostart value and its uninstall entry.
+// The uninstaller's own file and the folder stay. While copies survive the stop, it asks the
+// user once more to end them and removes nothing.
+UninstallResult Uninstall(const std::wstring& ownExePath, ProcessList& processes,
+                          const PassPacing& pacing, ShutdownRequest askUser);

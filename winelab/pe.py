@@ -19,6 +19,13 @@ def imports(image):
             for entry in getattr(image, "DIRECTORY_ENTRY_IMPORT", [])]
 
 
+def imported_functions(image):
+    """The names of the functions imported by name, from every DLL."""
+    return {function.name.decode("ascii")
+            for entry in getattr(image, "DIRECTORY_ENTRY_IMPORT", [])
+            for function in entry.imports if function.name}
+
+
 def resources(image):
     """{(type, name, language): bytes}; string identifiers as text, numbers as int."""
     def identifier(entry):

@@ -1,13 +1,14 @@
 #pragma once
-// Path probes and directory creation. Paths go to the "A" calls in the ANSI code page;
-// every platform failure becomes false.
+// Path probes and directory creation, through the wide calls only, so that a path outside the
+// ANSI code page is never turned into question marks (which a search takes as wildcards).
+// Every platform failure becomes false.
 #include <string>
 
-// True when FindFirstFileA finds anything for the path (a file or a directory; wildcards match).
+// True when FindFirstFileW finds anything for the path (a file or a directory; wildcards match).
 bool FileExists(const std::wstring& path);
 // True when the path, trimmed and without one trailing backslash, names a directory.
 bool DirExists(const std::wstring& path);
 // Removes surrounding spaces, then one trailing backslash when there is one.
 std::wstring StripTrailingBackslash(const std::wstring& path);
-// Creates the directory and all its missing parents (MakeSureDirectoryPathExists).
+// Creates the directory and all its missing parents; true when the path then names a directory.
 bool EnsureDirectory(const std::wstring& path);

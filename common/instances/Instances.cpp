@@ -18,6 +18,16 @@ std::wstring ProcessQuery()
 
 UniqueBstr Bstr(const wchar_t* text) { return UniqueBstr(SysAllocString(text)); }
 
+bool ReadProperty(ISWbemObject* object, const wchar_t* name, UniqueVariant& value)
+{
+    const UniqueBstr propertyName = Bstr(name);
+    ComPtr<ISWbemPropertySet> properties;
+    ComPtr<ISWbemProperty> property;
+    return propertyName && SUCCEEDED(object->get_Properties_(properties.Put()))
+        && SUCCEEDED(properties->Item(propertyName.Get(), 0, property.Put()))
+        && SUCCEEDED(property->get_Value(&value.value));
+}
+
 class WmiProcessWalk final : public ProcessWalk {
 public:
     explicit WmiProcessWalk(ComPtr<IEnumVARIANT> processes) : processes_(std::move(processes)) {}
@@ -39,13 +49,8 @@ public:
 
     PathRead ReadPath(std::wstring& path) override
     {
-        const UniqueBstr name = Bstr(L"ExecutablePath");
-        ComPtr<ISWbemPropertySet> properties;
-        ComPtr<ISWbemProperty> property;
         UniqueVariant value;
-        if (!name || FAILED(current_->get_Properties_(properties.Put()))
-            || FAILED(properties->Item(name.Get(), 0, property.Put()))
-            || FAILED(property->get_Value(&value.value)))
+        if (!ReadProperty(current_.Get(), L"ExecutablePath", value))
             return PathRead::Failed;
         if (value.value.vt == VT_NULL)
             return PathRead::Null;
@@ -55,13 +60,17 @@ public:
         return PathRead::Text;
     }
 
-    // The method's own return status is not read: the next count shows what it achieved.
+    // A call that goes through can still fail: the method reports that in its ReturnValue.
     bool Terminate() override
     {
         const UniqueBstr method = Bstr(L"Terminate");
         ComPtr<ISWbemObject> outParameters;
-        return method && SUCCEEDED(current_->ExecMethod_(method.Get(), nullptr, 0, nullptr,
-                                                        outParameters.Put()));
+        UniqueVariant returnValue;
+        return method
+            && SUCCEEDED(current_->ExecMethod_(method.Get(), nullptr, 0, nullptr,
+                                               outParameters.Put()))
+            && outParameters && ReadProperty(outParameters.Get(), L"ReturnValue", returnValue)
+            && TerminateReportsSuccess(returnValue.value);
     }
 
 private:
@@ -177,6 +186,12 @@ bool TerminateOtherInstances(ProcessList& processes, const std::wstring& ownExeP
 {
     return ForEachOtherInstance(processes, ownExePath,
                                 [](ProcessWalk& process) { return process.Terminate(); });
+}
+
+bool TerminateReportsSuccess(const VARIANT& returnValue)
+{
+    // WMI's scripting interface gives a uint32 as a VT_I4.
+    return (returnValue.vt == VT_I4 || returnValue.vt == VT_UI4) && returnValue.lVal == 0;
 }
 
 const PassPacing StandardPassPacing = {250, 40, &Sleep};

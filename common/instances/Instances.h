@@ -3,6 +3,7 @@
 // WMI gives, behind a narrow seam so the logic can be tested where WMI cannot serve.
 // Shared by the installer and the uninstaller (library lumek_instances).
 #include <windows.h>
+#include <oaidl.h>
 
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ ProcessList& RunningProductList();
 int CountOtherInstances(ProcessList& processes, const std::wstring& ownExePath);
 // Terminates those processes; false on the first failure, leaving the rest running.
 bool TerminateOtherInstances(ProcessList& processes, const std::wstring& ownExePath);
+
+// Whether Win32_Process.Terminate's ReturnValue says that the process was terminated: only a
+// number 0 does (2: access denied, 3: insufficient privilege, 8: unknown failure, ...).
+bool TerminateReportsSuccess(const VARIANT& returnValue);
 
 // How a loop over running copies waits between its passes, and how many it makes at most.
 struct PassPacing {

@@ -1,6 +1,8 @@
 #pragma once
-// Registry value helpers over the ANSI registry calls of advapi32. Nothing is reported to
-// the caller: a failing read gives its neutral result, a failing write writes nothing.
+// Registry value helpers over the wide registry calls of advapi32: the values hold paths,
+// which an ANSI conversion would turn into question marks outside the code page. Nothing is
+// reported to the caller: a failing read gives its neutral result, a failing write writes
+// nothing.
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "FileVersion.h"
 
-#include "Text.h"
 #include "UniqueHandle.h"
 
 #include <windows.h>
@@ -9,8 +8,8 @@
 
 namespace {
 
-using GetSizeFunction = DWORD(WINAPI*)(LPCSTR, LPDWORD);
-using GetInfoFunction = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+using GetSizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+using GetInfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
 using QueryValueFunction = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
 
 struct VersionDll {
@@ -27,13 +26,28 @@ Function Export(HMODULE module, const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// The library from the system folder. Where that search cannot be asked for (Windows 7 without
+// its KB2533623 update), by its full path there, with its own imports looked up beside it.
+HMODULE LoadFromSystemFolder(const wchar_t* name)
+{
+    const HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module || GetLastError() != ERROR_INVALID_PARAMETER)
+        return module;
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    const std::wstring path = std::wstring(folder) + L"\\" + name;
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 VersionDll LoadVersionDll()
 {
     VersionDll dll;
-    dll.module.Reset(LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    dll.module.Reset(LoadFromSystemFolder(L"version.dll"));
     if (dll.module) {
-        dll.getSize = Export<GetSizeFunction>(dll.module.Get(), "GetFileVersionInfoSizeA");
-        dll.getInfo = Export<GetInfoFunction>(dll.module.Get(), "GetFileVersionInfoA");
+        dll.getSize = Export<GetSizeFunction>(dll.module.Get(), "GetFileVersionInfoSizeW");
+        dll.getInfo = Export<GetInfoFunction>(dll.module.Get(), "GetFileVersionInfoW");
         dll.queryValue = Export<QueryValueFunction>(dll.module.Get(), "VerQueryValueW");
     }
     return dll;
@@ -55,13 +69,12 @@ std::wstring FetchVersionBlock(const std::wstring& path)
     const VersionDll& dll = Version();
     if (!dll.getSize || !dll.getInfo)
         return std::wstring();
-    const std::string ansiPath = ToAnsi(path);
     DWORD handle = 0;
-    const DWORD size = dll.getSize(ansiPath.c_str(), &handle);
+    const DWORD size = dll.getSize(path.c_str(), &handle);
     if (size == 0)
         return std::wstring();
     std::wstring block(size, L' ');
-    if (!dll.getInfo(ansiPath.c_str(), handle, size, &block[0]))
+    if (!dll.getInfo(path.c_str(), handle, size, &block[0]))
         return std::wstring();
     return block;
 }

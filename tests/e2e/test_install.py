@@ -2,6 +2,7 @@
 starts, what it leaves alone on later runs, how it fails, and what its executable carries."""
 import shutil
 import struct
+import subprocess
 import time
 import unittest
 
@@ -25,7 +26,7 @@ PROBE_WHILE_THE_PRODUCT_RUNS = ["snapshot=some", "query=ran", "first=process", "
                                 "count=0", "terminate=false"]
 
 ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
-                   "ole32.dll", "oleaut32.dll", "imagehlp.dll", "msvcrt.dll"}
+                   "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
 
 
 def version_tables(path):
@@ -65,6 +66,12 @@ class InstallerScenario(unittest.TestCase):
         self.addCleanup(setup.wait)
         self.addCleanup(setup.kill)
         return setup
+
+    def setup_with_program_files(self, program_files):
+        """The command that runs the installer from the downloads folder with %ProgramFiles% set
+        to the given folder. Wine sets the variable from its registry in a program started from
+        Linux, so cmd sets it; cmd ends with the installer's exit code."""
+        return ["cmd", "/c", f"set ProgramFiles={program_files}&& {place_setup(self.prefix)}"]
 
     def lay_out_installation(self, product):
         """An installation before its registration: the given file in the product's place."""
@@ -145,6 +152,46 @@ class FreshInstall(InstallerScenario):
         self.assertProductRunning()
 
 
+class OutsideTheAnsiCodePage(InstallerScenario):
+    PROGRAM_FILES = "C:\\Programme \u2603 \u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u044b"
+
+    def install_into_program_files(self):
+        result = self.prefix.run_wine(*self.setup_with_program_files(self.PROGRAM_FILES))
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+
+    def test_installs_into_a_folder_whose_name_lies_outside_the_ansi_code_page(self):
+        install_dir = self.PROGRAM_FILES + "\\Lumek\\"
+        self.folder = self.prefix.unix(install_dir)
+        self.install_into_program_files()
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertProductRunning()
+        self.assertEqual([p.lower() for p in self.prefix.processes("Lumek.exe")],
+                         [(install_dir + "Lumek.exe").lower()])
+
+        # The next run reads the installed product's version there and finds it up to date.
+        self.stop_product()
+        before = self.file_states()
+        self.install_into_program_files()
+        self.assertEqual(self.file_states(), before)
+        self.assertProductRunning()
+
+
+class StartedByTheShell(InstallerScenario):
+    # Started by the desktop shell, the product runs with the shell's rights rather than with
+    # the installer's administrator rights, which Wine (without user account control) cannot
+    # show; what it shows is who started the product.
+    def test_the_product_is_started_by_the_desktop_shell_not_by_the_installer(self):
+        probe = FIXTURES / "LumekShellProbe.exe"
+        self.assertTrue(self.prefix.wait_for(
+            lambda: self.prefix.run_wine(probe, "ready").returncode == 0, timeout=30),
+            "the desktop shell does not serve its window list")
+        self.install()
+        self.assertProductRunning()
+        parent = self.prefix.run_wine(probe, "parent", "Lumek.exe")
+        self.assertEqual(parent.stdout.decode().split(), ["explorer.exe"])
+
+
 class ExistingInstallation(InstallerScenario):
     def test_missing_files_come_back_and_only_another_version_is_replaced(self):
         self.install()
@@ -184,12 +231,14 @@ class ExistingInstallation(InstallerScenario):
 
 
 class HeldTarget(InstallerScenario):
-    def hold(self, seconds):
-        """Holds Lumek.exe open without sharing, from another process, for a while."""
+    def hold(self, seconds, blocked_marker=None):
+        """Holds Lumek.exe open without sharing, from another process, for a while. With a
+        blocked marker, the holder creates that file once it has seen a write beside Lumek.exe
+        fail (a temporary file created there and removed again)."""
         ready = self.prefix.unix(r"C:\held.ready")
         ready.unlink(missing_ok=True)
         holder = self.prefix.start_wine(FIXTURES / "LumekFileHolder.exe", PRODUCT, r"C:\held.ready",
-                                        seconds)
+                                        seconds, *([blocked_marker] if blocked_marker else []))
         self.addCleanup(holder.wait)
         self.addCleanup(holder.kill)
         self.assertTrue(self.prefix.wait_for(ready.exists, timeout=30), "the holder did not start")
@@ -198,12 +247,13 @@ class HeldTarget(InstallerScenario):
     def test_a_file_held_open_ends_the_run_with_a_message_and_leaves_everything_as_it_was(self):
         # The product is of another version, so the run must replace it.
         self.lay_out_installation(FIXTURES / "LumekOtherVersion.exe")
-        holder = self.hold(seconds=600)
+        self.hold(seconds=600)
         setup = self.start_setup()
         started = time.monotonic()
         message = self.close_message()
         waited = time.monotonic() - started
         self.assertIn(PRODUCT, message)
+        self.assertIn("Close the programs that may use it", message)
         self.assertEqual(setup.wait(timeout=30), 1)
         # Four tries, a second apart, before the message.
         self.assertGreaterEqual(waited, 3.0)
@@ -214,13 +264,74 @@ class HeldTarget(InstallerScenario):
         self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
         self.assertEqual(self.prefix.processes("Lumek.exe"), [])
 
-        # A file that is let go while the installer is still trying is written after all.
+    def test_a_file_let_go_while_the_installer_retries_is_written_after_all(self):
+        self.lay_out_installation(FIXTURES / "LumekOtherVersion.exe")
+        blocked = self.prefix.unix(r"C:\held.blocked")
+        holder = self.hold(seconds=600, blocked_marker=r"C:\held.blocked")
+        setup = self.start_setup()
+        started = time.monotonic()
+        self.assertTrue(self.prefix.wait_for(blocked.exists, timeout=60),
+                        "the installer was never seen blocked")
+        self.assertIsNone(setup.poll(), "the installer ended while the file was held")
+        self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
+                         (FIXTURES / "LumekOtherVersion.exe").read_bytes())
+
         holder.kill()
         holder.wait()
-        self.hold(seconds=1)
+        self.assertEqual(setup.wait(timeout=60), 0)
+        # The failed try was followed by at least one pause before the write that worked.
+        self.assertGreaterEqual(time.monotonic() - started, 1.0)
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertProductRunning()
+
+
+class FailedUninstallerWrite(InstallerScenario):
+    def test_an_uninstaller_that_cannot_be_written_is_not_registered_and_a_later_run_writes_both(self):
+        # A folder in the uninstaller's place cannot be replaced by a file.
+        (self.folder / "KillMe.exe").mkdir(parents=True)
+        setup = self.start_setup()
+        self.assertIn(INSTALL_DIR + "KillMe.exe", self.close_message())
+        self.assertEqual(setup.wait(timeout=30), 1)
+        self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+        self.assertEqual(self.prefix.processes("Lumek.exe"), [])
+
+        (self.folder / "KillMe.exe").rmdir()
         self.install()
         self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
         self.assertProductRunning()
+
+
+class FullDisk(InstallerScenario):
+    def small_drive(self, letter, size):
+        """A drive of the prefix on a tmpfs of that size (mounting takes root); its Linux path."""
+        mountpoint = self.prefix.root / "small-drive"
+        mountpoint.mkdir()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs",
+                                  str(mountpoint)], capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("no small drive can be mounted here: " + mounted.stderr.decode().strip())
+        # Lazily: the prefix's processes may still hold it when the test ends.
+        self.addCleanup(subprocess.run, ["umount", "-l", str(mountpoint)])
+        (self.prefix.path / "dosdevices" / f"{letter.lower()}:").symlink_to(mountpoint)
+        return mountpoint
+
+    def test_a_full_disk_is_named_as_the_cause_without_advice_about_other_programs(self):
+        # Less than the product's files need.
+        drive = self.small_drive("X", "48k")
+        setup = self.prefix.start_wine(*self.setup_with_program_files(r"X:\Programs"))
+        self.addCleanup(setup.wait)
+        self.addCleanup(setup.kill)
+        message = self.close_message()
+        self.assertIn("X:\\Programs\\Lumek\\", message)
+        # Wine's text for ERROR_DISK_FULL.
+        self.assertIn("Disk full.", message)
+        self.assertNotIn("Close the programs", message)
+        self.assertEqual(setup.wait(timeout=30), 1)
+        self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+        self.assertEqual([p.name for p in drive.rglob("*.tmp")], [])
 
 
 class FailedLaunch(InstallerScenario):
@@ -299,6 +410,13 @@ class CarriedExecutable(unittest.TestCase):
         count = struct.unpack_from("<4xH", groups[0])[0]
         images = {struct.unpack_from("<B5xH", groups[0], 6 + 14 * i) for i in range(count)}
         self.assertEqual(images, {(size, bits) for size in (48, 32, 16) for bits in (4, 8, 32)})
+
+    def test_loads_on_windows_7_without_its_update_for_safe_library_loading(self):
+        # SetDefaultDllDirectories came with KB2533623: a static import of it would keep the
+        # installer from starting where that update is missing.
+        functions = pe.imported_functions(self.image)
+        self.assertIn("SetDllDirectoryW", functions)
+        self.assertNotIn("SetDefaultDllDirectories", functions)
 
     def test_version_is_english_and_the_same_as_the_carried_products(self):
         self.assertEqual([language for kind, _, language in self.resources if kind == 16], [1033])

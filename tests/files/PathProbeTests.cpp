@@ -11,7 +11,8 @@
 
 namespace {
 
-// A real folder tree in a scratch folder of each test:
+// A real folder tree in a scratch folder of each test, whose name lies outside the ANSI code
+// page, where a conversion would put question marks:
 //   Lumek Dir\Lumek.exe (a file), Lumek Dir\Resources\ (a directory).
 class PathProbes : public ::testing::Test {
 protected:
@@ -31,7 +32,7 @@ protected:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
-    const ScratchFolder folder_{L"lumek files"};
+    const ScratchFolder folder_{L"lumek files \u2603 \u041f\u0430\u043f\u043a\u0430"};
 };
 
 struct ProbeCase {
@@ -57,6 +58,8 @@ TEST_F(PathProbes, AnswerForFilesDirectoriesAndPatterns)
         {L"a ? pattern matching the file", Dir() + L"\\L?mek.exe", true, false},
         {L"a * pattern matching the directory", folder_ / L"Lumek*", true, true},
         {L"a pattern matching nothing", Dir() + L"\\*.dll", false, false},
+        // As "L?mek.exe" in the ANSI code page it would match Lumek.exe.
+        {L"a name outside the ANSI code page", Dir() + L"\\L\u2603mek.exe", false, false},
         {L"a missing file", Dir() + L"\\KillMe.exe", false, false},
         {L"a missing directory", folder_ / L"Absent", false, false},
         {L"the empty path", L"", false, false},
@@ -94,9 +97,17 @@ TEST_F(PathProbes, EnsureDirectoryCreatesMissingParentsWithOrWithoutBackslash)
         const std::wstring parent = folder_ / L"New Parent" + std::to_wstring(tail.size());
         SCOPED_TRACE(tail.empty() ? "without backslash" : "with backslash");
         ASSERT_FALSE(IsDirectory(parent));
-        EXPECT_TRUE(EnsureDirectory(parent + L"\\Child" + tail));
-        EXPECT_TRUE(IsDirectory(parent + L"\\Child"));
+        const std::wstring child = parent + L"\\\u0421\u043d\u0435\u0433 \u2603";
+        EXPECT_TRUE(EnsureDirectory(child + tail));
+        EXPECT_TRUE(IsDirectory(child));
     }
+}
+
+TEST_F(PathProbes, EnsureDirectoryStartsPastTheRootOfALongPath)
+{
+    const std::wstring deep = L"\\\\?\\" + folder_ / L"Long\\Deep\\";
+    EXPECT_TRUE(EnsureDirectory(deep));
+    EXPECT_TRUE(IsDirectory(folder_ / L"Long\\Deep"));
 }
 
 TEST_F(PathProbes, EnsureDirectoryOnAnExistingDirectoryChangesNothing)
@@ -110,6 +121,8 @@ TEST_F(PathProbes, EnsureDirectoryOnAnExistingDirectoryChangesNothing)
 TEST_F(PathProbes, EnsureDirectoryFailsWhereAFileStands)
 {
     EXPECT_FALSE(EnsureDirectory(File() + L"\\Sub"));
+    EXPECT_FALSE(EnsureDirectory(File()));
+    EXPECT_FALSE(EnsureDirectory(File() + L"\\"));
     EXPECT_FALSE(IsDirectory(File()));
 }
 

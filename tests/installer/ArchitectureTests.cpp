@@ -1,5 +1,5 @@
-// Which installed product counts as the carried one, and the PE machine reader on real files:
-// the build's 32-bit and 64-bit binaries, an image, and executables cut short or defaced.
+// Which installed file counts as built for another machine, and the PE machine reader on real
+// files: the build's 32-bit and 64-bit binaries, an image, and executables cut short or defaced.
 #include "Architecture.h"
 #include "ScratchFolder.h"
 
@@ -7,42 +7,31 @@
 
 namespace {
 
-const wchar_t Carried[] = L"1.00.1025";
 constexpr WORD I386 = IMAGE_FILE_MACHINE_I386;
 constexpr WORD Amd64 = IMAGE_FILE_MACHINE_AMD64;
+constexpr WORD Arm64 = IMAGE_FILE_MACHINE_ARM64;
 constexpr WORD Unknown = IMAGE_FILE_MACHINE_UNKNOWN;
 
-struct CarriedCase {
+struct MachinePair {
     const char* what;
-    const wchar_t* installedVersion;
-    WORD installedMachine;
-    WORD carriedMachine;
-    bool carried;
+    WORD installed;
+    WORD carried;
+    bool other;
 };
 
-void PrintTo(const CarriedCase& c, std::ostream* out) { *out << c.what; }
-
-class CarriedProduct : public testing::TestWithParam<CarriedCase> {};
-
-TEST_P(CarriedProduct, IsTheSameVersionTextForTheSameMachine)
+TEST(OtherArchitecture, IsAReadableMachineThatIsNotTheCarriedBuilds)
 {
-    const CarriedCase& c = GetParam();
-    EXPECT_EQ(IsCarriedProduct(c.installedVersion, c.installedMachine, Carried, c.carriedMachine),
-              c.carried);
+    const MachinePair pairs[] = {
+        {"32-bit where the 32-bit build belongs", I386, I386, false},
+        {"64-bit where the 64-bit build belongs", Amd64, Amd64, false},
+        {"32-bit where the 64-bit build belongs", I386, Amd64, true},
+        {"64-bit where the 32-bit build belongs", Amd64, I386, true},
+        {"a machine of neither build", Arm64, Amd64, true},
+        {"no readable machine: left to the version", Unknown, Amd64, false},
+    };
+    for (const MachinePair& pair : pairs)
+        EXPECT_EQ(IsOtherArchitecture(pair.installed, pair.carried), pair.other) << pair.what;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CarriedProduct,
-    testing::Values(
-        CarriedCase{"the same version and machine", Carried, I386, I386, true},
-        CarriedCase{"the same version, 64-bit on 64-bit Windows", Carried, Amd64, Amd64, true},
-        CarriedCase{"a 32-bit product where the 64-bit one belongs", Carried, I386, Amd64, false},
-        CarriedCase{"a 64-bit product where the 32-bit one belongs", Carried, Amd64, I386, false},
-        CarriedCase{"a machine that cannot be read leaves it to the version", Carried, Unknown,
-                    Amd64, true},
-        CarriedCase{"another version of the same machine", L"1.00.1024", I386, I386, false},
-        CarriedCase{"a version differing only in letter case", L"1.00.1025A", I386, I386, false},
-        CarriedCase{"no version at all", L"", Unknown, I386, false}));
 
 std::wstring Bin(const char* variable, const wchar_t* name)
 {

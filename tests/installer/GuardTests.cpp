@@ -1,6 +1,6 @@
 // The running-instance guard and the two process procedures, over a scripted process list.
-// Versions are read from real executables: the installer itself and the two stand-ins for
-// an installed product (one of its version, one of another).
+// Versions are read from real executables: the installer itself, the two stand-ins for an
+// installed product (one of its version, one of another) and a program without a version.
 #include "FakeProcesses.h"
 #include "Guard.h"
 #include "ScratchFolder.h"
@@ -18,6 +18,17 @@ const wchar_t InstalledPath[] = L"C:\\Program Files\\Lumek\\Lumek.exe";
 const wchar_t SameVersion[] = L"LumekSameVersion.exe";
 const wchar_t OtherVersion[] = L"LumekOtherVersion.exe";
 const wchar_t NoProduct[] = L"NoSuchProduct.exe";
+const wchar_t Unversioned[] = L"LumekDllLoader.exe";
+
+// Distinct from the real pause, so that the pauses seen can only be the ones passed in.
+const DWORD TestPauseMilliseconds = 7;
+
+PassPacing TestPacing()
+{
+    PassPacing pacing = RecordedPacing();
+    pacing.pauseMilliseconds = TestPauseMilliseconds;
+    return pacing;
+}
 
 struct GuardCase {
     const char* what;
@@ -26,6 +37,8 @@ struct GuardCase {
     GuardOutcome outcome;
     std::vector<int> terminations;
     bool serviceDown = false;
+    // The installer's own file, when it is not the installer.
+    const wchar_t* ownFile = nullptr;
     WORD carriedMachine = IMAGE_FILE_MACHINE_I386;
 };
 
@@ -39,14 +52,15 @@ TEST_P(Guard, EndsProceedsOrTerminatesAsTheVersionsSay)
     FakeProcessList list;
     list.processes = c.processes;
     list.serviceDown = c.serviceDown;
-    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(c.installedProduct), c.carriedMachine,
-                                 RecordedPacing()),
+    const std::wstring own = c.ownFile ? Fixture(c.ownFile) : Installer();
+    EXPECT_EQ(GuardRunningCopies(list, own, Fixture(c.installedProduct), c.carriedMachine,
+                                 TestPacing()),
               c.outcome);
     EXPECT_EQ(list.Terminations(), c.terminations);
     int terminatingPasses = 0;
     for (const int count : c.terminations)
         terminatingPasses = std::max(terminatingPasses, count);
-    EXPECT_EQ(pauses, std::vector<DWORD>(terminatingPasses, 250));
+    EXPECT_EQ(pauses, std::vector<DWORD>(terminatingPasses, TestPauseMilliseconds));
 }
 
 // The installer's own path in another letter case, as WMI may report it.
@@ -63,10 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"nothing runs", {}, OtherVersion, GuardOutcome::Proceed, {}},
         GuardCase{"a copy of the installed version ends the run", {Copy(InstalledPath)},
                   SameVersion, GuardOutcome::EndRun, {0}},
+        GuardCase{"an installer whose version cannot be read never counts as the same version",
+                  {Copy(InstalledPath)}, Unversioned, GuardOutcome::Proceed, {1}, false,
+                  Unversioned},
+        GuardCase{"nor does it with no installed product",
+                  {Copy(InstalledPath)}, NoProduct, GuardOutcome::Proceed, {1}, false,
+                  Unversioned},
         GuardCase{"a copy of another version is terminated, then the run goes on",
                   {Copy(InstalledPath)}, OtherVersion, GuardOutcome::Proceed, {1}},
         GuardCase{"a copy of the installed version built for another machine is terminated",
-                  {Copy(InstalledPath)}, SameVersion, GuardOutcome::Proceed, {1}, false,
+                  {Copy(InstalledPath)}, SameVersion, GuardOutcome::Proceed, {1}, false, nullptr,
                   IMAGE_FILE_MACHINE_AMD64},
         GuardCase{"with no installed product every copy is of another version",
                   {Copy(InstalledPath), Copy(L"D:\\Old\\lumek.exe")}, NoProduct,
@@ -84,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"a failing termination is ignored; copies after it are never reached",
                   {Unstoppable(InstalledPath), Copy(L"D:\\Lumek.exe")}, OtherVersion,
                   GuardOutcome::GaveUp, {3, 0}}));
+
+// The real bound, behind the message that a running Lumek could not be closed "within about
+// 10 seconds": 40 passes, each followed by a pause of 250 ms.
+TEST(StandardPacing, GivesUpAfterTenSecondsOfPasses)
+{
+    FakeProcessList list;
+    list.processes = {Stubborn(InstalledPath)};
+    PassPacing standard = StandardPassPacing;
+    ASSERT_NE(standard.pause, nullptr);
+    standard.pause = RecordedPacing().pause;
+    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(OtherVersion), standard),
+              GuardOutcome::GaveUp);
+    EXPECT_EQ(list.Terminations(), std::vector<int>{40});
+    EXPECT_EQ(pauses, std::vector<DWORD>(40, 250));
+}
+
+// Whether the installed product counts as the carried version, read from real files; also
+// from copies in a folder whose name lies outside the ANSI code page.
+TEST(CarriedVersion, IsTheSameOnlyWhenTheCarriedVersionCanBeRead)
+{
+    const ScratchFolder scratch(L"lumek versions");
+    const std::wstring folder = scratch.Path() + L"Lu\u2603k \u041f\u0430\u043f\u043a\u0430\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Fixture(SameVersion).c_str(), (folder + L"Lumek.exe").c_str(), TRUE));
+    ASSERT_TRUE(CopyFileW(Installer().c_str(), (folder + L"LumekSetup.exe").c_str(), TRUE));
+    const struct {
+        const char* what;
+        std::wstring installed;
+        std::wstring carrier;
+        bool same;
+    } cases[] = {
+        {"the same version", Fixture(SameVersion), Installer(), true},
+        {"another version", Fixture(OtherVersion), Installer(), false},
+        {"no installed product", Fixture(NoProduct), Installer(), false},
+        {"an installed product without a version", Fixture(Unversioned), Installer(), false},
+        {"a carrier without a version, whatever is installed", Fixture(Unversioned),
+         Fixture(Unversioned), false},
+        {"a carrier that cannot be found, nor the product", Fixture(NoProduct), Fixture(NoProduct),
+         false},
+        {"both in a folder outside the ANSI code page", folder + L"Lumek.exe",
+         folder + L"LumekSetup.exe", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HasCarriedVersion(c.installed, c.carrier), c.same);
+    }
+}
 
 TEST(OtherInstances, CountsEveryCopyButTheOwnFileAndThoseWithoutPath)
 {

@@ -82,4 +82,38 @@ TEST_F(PayloadExtraction, WhatCannotStartLeavesNothingBehind)
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Resources"});
 }
 
+// The cause as the system words it, for every error; the advice to close other programs only
+// for the errors of a file that another program holds.
+TEST(WriteFailure, NamesTheFileAndTheCauseAndAdvisesOnlyWhereAnotherProgramMayHoldIt)
+{
+    const std::wstring target = L"C:\\Program Files\\Lumek\\KillMe.exe";
+    const std::wstring advice = L"\n\nClose the programs that may use it and run Lumek Setup again.";
+    const struct {
+        const char* what;
+        DWORD error;
+        bool advised;
+    } cases[] = {
+        {"a full disk", ERROR_DISK_FULL, false},
+        {"a full disk, as a handle reports it", ERROR_HANDLE_DISK_FULL, false},
+        {"a missing folder", ERROR_PATH_NOT_FOUND, false},
+        {"a payload that is not carried", ERROR_RESOURCE_NAME_NOT_FOUND, false},
+        {"a file that another program holds", ERROR_SHARING_VIOLATION, true},
+        {"a part of it locked", ERROR_LOCK_VIOLATION, true},
+        {"access denied", ERROR_ACCESS_DENIED, true},
+    };
+    const std::wstring head = L"Lumek Setup could not write the file\n\n" + target + L"\n\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wchar_t text[512];
+        const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, c.error, 0, text, 512, nullptr);
+        std::wstring cause(text, length);
+        cause.erase(cause.find_last_not_of(L" \r\n") + 1);
+        ASSERT_FALSE(cause.empty());
+        EXPECT_EQ(WriteFailureMessage(target, c.error), head + cause + (c.advised ? advice : L""));
+    }
+    // An error the system has no text for is given by its number.
+    EXPECT_EQ(WriteFailureMessage(target, 0x20001234), head + L"Error 536875572.");
+}
+
 }  // namespace

@@ -109,6 +109,19 @@ TEST_F(Registry, WriteReplacesAnExistingValue)
                 RegValue::Text(L"C:\\Program Files\\Lumek\\"));
 }
 
+// Paths in values and names outside the ANSI code page: a conversion would store "?".
+TEST_F(Registry, TextOutsideTheAnsiCodePageIsStoredAndReadAsItIs)
+{
+    const std::wstring place = L"C:\\Apps\\Lu\u2603k \u041f\u0430\u043f\u043a\u0430\\";
+    const std::wstring key = Key() + L"\\\u0421\u043d\u0435\u0433";
+    RegWriteString(HKEY_CURRENT_USER, key, L"Place \u2603", place);
+    DWORD type = 0;
+    std::wstring data;
+    ASSERT_TRUE(Stored(key, L"Place \u2603", type, data));
+    EXPECT_EQ(data, place + L'\0');
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, key, L"Place \u2603"), RegValue::Text(place));
+}
+
 TEST_F(Registry, ReadsTextsOfAnyLengthWhole)
 {
     for (const size_t length : {1, 254, 255, 256, 300, 5000}) {

@@ -73,8 +73,10 @@ void __stdcall RecordingCallback(UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == Script.ReplaceProbe)
         Script.Library->SetParams(Script.ReplacementMsg, Script.ReplacementWParam,
                                   Script.ReplacementLParam);
-    if (msg == Script.UndoOnProbe)
+    if (msg == Script.UndoOnProbe) {
         Script.Library->SubClass(nullptr, nullptr, 0, 0, 0, 0);
+        Script.LoadedAfterUndo = AskTarget(Script.Control, QueryLibraryLoadedOnceOtherThreadsEnd);
+    }
 }
 
 bool WasHeard(UINT msg)

@@ -65,8 +65,10 @@ struct CallbackScript {
     UINT ReplacementMsg = 0;
     WPARAM ReplacementWParam = 0;
     LPARAM ReplacementLParam = 0;
-    // When this probe arrives: SubClass(0, ...) from within the callback.
+    // When this probe arrives: SubClass(0, ...) from within the callback, then ask the target
+    // whether the library is still loaded there once its other threads have ended.
     UINT UndoOnProbe = 0;
+    LRESULT LoadedAfterUndo = -1;
     std::vector<HeardProbe> Heard;
     // Every message heard, the callback dialog's own ones included.
     size_t MessagesHeard = 0;

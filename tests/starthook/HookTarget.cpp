@@ -6,11 +6,14 @@
 #include "HookTargetProtocol.h"
 #include "UniqueHandle.h"
 
+#include <tlhelp32.h>
+
 namespace {
 
 constexpr DWORD LongestLife = 5 * 60 * 1000;
 constexpr DWORD LongestHold = 10 * 1000;
 
+DWORD MainThreadId;
 HWND TargetWindow;
 LONG ProbesSeen;
 UniqueKernelObject HeldEvent;
@@ -27,11 +30,31 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+LRESULT LibraryLoaded()
+{
+    return GetModuleHandleW(HookLibraryFile) != nullptr;
+}
+
+void AwaitOtherThreads()
+{
+    const UniqueFile threads(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL found = Thread32First(threads.Get(), &entry); found;
+         found = Thread32Next(threads.Get(), &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId() ||
+            entry.th32ThreadID == MainThreadId || entry.th32ThreadID == GetCurrentThreadId())
+            continue;
+        const UniqueKernelObject thread(OpenThread(SYNCHRONIZE, FALSE, entry.th32ThreadID));
+        WaitForSingleObject(thread.Get(), LongestHold);
+    }
+}
+
 LRESULT DropHookReferenceNow()
 {
     if (const HMODULE loaded = GetModuleHandleW(HookLibraryFile))
         FreeLibrary(loaded);
-    return GetModuleHandleW(HookLibraryFile) != nullptr;
+    return LibraryLoaded();
 }
 
 // Wraps the procedure of the library's dialog in this thread: right after the dialog has
@@ -73,6 +96,11 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return ProbesSeen;
     case DropHookReference:
         return DropHookReferenceNow();
+    case QueryLibraryLoaded:
+        return LibraryLoaded();
+    case QueryLibraryLoadedOnceOtherThreadsEnd:
+        AwaitOtherThreads();
+        return LibraryLoaded();
     case TakeMessageOnUndo:
         return WatchForUndo();
     case HoldThread:
@@ -113,6 +141,7 @@ DWORD WINAPI WindowThread(void*)
 int main()
 {
     const DWORD self = GetCurrentProcessId();
+    MainThreadId = GetCurrentThreadId();
     HeldEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, TargetHeldEventName(self).c_str()));
     ReleaseEvent.Reset(CreateEventA(nullptr, FALSE, FALSE, TargetReleaseEventName(self).c_str()));
     const UniqueKernelObject thread(CreateThread(nullptr, 0, WindowThread, nullptr, 0, nullptr));

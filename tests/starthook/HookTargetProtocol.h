@@ -37,6 +37,11 @@ enum ControlMessage : UINT {
     // Releases one reference to the hook library, as the system does once the hook that loaded
     // the library into this process is gone; answers 1 while the library is still loaded.
     DropHookReference,
+    // 1 while the hook library is loaded in this process.
+    QueryLibraryLoaded,
+    // Waits for every thread of this process but its own two to end (such as one that releases
+    // the library), then answers as QueryLibraryLoaded.
+    QueryLibraryLoadedOnceOtherThreadsEnd,
     // While subclassed: from now on the target's thread takes a message from its queue right
     // after the library's dialog has handled the undo, before the caller hears that it was.
     TakeMessageOnUndo,

@@ -145,6 +145,29 @@ protected:
                PumpUntil([this] { return (GetWindowLongW(Windows.Target, GWL_STYLE) & WS_VSCROLL) != 0; });
     }
 
+    // Starts hook_caller.exe, which subclasses the target and keeps its hook installed until
+    // it is killed.
+    ::testing::AssertionResult StartCallerThatHolds()
+    {
+        const std::string readyName =
+            "LumekHookCaller.Ready." + std::to_string(GetCurrentProcessId());
+        const UniqueKernelObject ready(CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
+        Caller = StartProgram(L"hook_caller.exe",
+                              L"hold " + FromAnsi(readyName.c_str(), static_cast<int>(readyName.size())));
+        const HANDLE readyOrEnded[] = {ready.Get(), Caller.Handle.Get()};
+        if (WaitForMultipleObjects(2, readyOrEnded, FALSE, PatientWait) == WAIT_OBJECT_0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "hook_caller.exe ended with " << WaitForExit(Caller);
+    }
+
+    // Lets the target's thread take a posted message, which runs every hook installed on it.
+    void LetTargetTakeAMessage() const
+    {
+        const UniqueKernelObject release = HoldTarget();
+        ASSERT_TRUE(release);
+        SetEvent(release.Get());
+    }
+
     // Stops the target's thread from taking messages until the returned event is set.
     UniqueKernelObject HoldTarget() const
     {
@@ -378,12 +401,7 @@ TEST_F(StartHookAcrossProcesses, ANonWindowGetsZeroAndNothingInstalled)
 
 TEST_F(StartHookAcrossProcesses, ACallerKilledWhileSubclassedLeavesTheTargetWorking)
 {
-    const std::string readyName = "LumekHookCaller.Ready." + std::to_string(GetCurrentProcessId());
-    const UniqueKernelObject ready(CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
-    Caller = StartProgram(L"hook_caller.exe", L"hold " + FromAnsi(readyName.c_str(), static_cast<int>(readyName.size())));
-    const HANDLE readyOrEnded[] = {ready.Get(), Caller.Handle.Get()};
-    ASSERT_EQ(WaitForMultipleObjects(2, readyOrEnded, FALSE, PatientWait), WAIT_OBJECT_0)
-        << "hook_caller.exe ended with " << WaitForExit(Caller);
+    ASSERT_TRUE(StartCallerThatHolds());
     EndProcess(Caller);
 
     EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
@@ -395,6 +413,103 @@ TEST_F(StartHookAcrossProcesses, ACallerKilledWhileSubclassedLeavesTheTargetWork
 
     // The next caller, such as the restarted product, takes the window over and lets it go.
     EXPECT_TRUE(SubclassAndConfirm(Library, Windows));
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+}
+
+// Windows may unload a hook's library from the target once the hook is gone; Wine never does,
+// so the target drops that reference itself, as above. What keeps the library loaded then is
+// the subclassing's own hold on it, which the undo gives back.
+struct LetGoCase {
+    const char* Name;
+    bool FromCallback;
+};
+
+void PrintTo(const LetGoCase& letGo, std::ostream* out)
+{
+    *out << letGo.Name;
+}
+
+class LetGo : public StartHookAcrossProcesses, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(LetGo, TheUndoGivesTheLibraryBackOnceTheWindowNoLongerRunsThroughIt)
+{
+    ASSERT_TRUE(SubclassWithCallback(1));
+    ASSERT_EQ(Ask(DropHookReference), 1) << "the subclassing must hold the library";
+    if (GetParam().FromCallback) {
+        // The target's procedure still waits in the forward when the undo arrives: the library
+        // must stay until it has delivered the message.
+        Script.UndoOnProbe = FirstSent.Msg;
+        EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+        EXPECT_EQ(Script.LoadedAfterUndo, 1) << "let go while the forward was under way";
+    } else {
+        EXPECT_NE(Undo(), 0);
+    }
+    EXPECT_TRUE(PumpUntil([this] { return Ask(QueryLibraryLoaded) == 0; }))
+        << "the library stays loaded in the target";
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_TRUE(Running(Target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Undos, LetGo,
+                         ::testing::Values(LetGoCase{"ByTheCaller", false},
+                                           LetGoCase{"FromWithinTheCallback", true}),
+                         [](const ::testing::TestParamInfo<LetGoCase>& info) {
+                             return info.param.Name;
+                         });
+
+// The control of the staging above: where nothing holds the library, it does leave the target.
+TEST_F(StartHookAcrossProcesses, TheStagedUnloadUnloadsTheLibraryWhereNoSubclassingHoldsIt)
+{
+    ASSERT_TRUE(RestyleWithCallback());
+    ASSERT_EQ(Ask(QueryLibraryLoaded), 1) << "the hook brought the library into the target";
+    EXPECT_EQ(Ask(DropHookReference), 0);
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_TRUE(Running(Target));
+}
+
+TEST_F(StartHookAcrossProcesses, AnUndoBeforeTheHookHasActedRemovesTheHook)
+{
+    const UniqueKernelObject release = HoldTarget();
+    ASSERT_TRUE(release);
+    ASSERT_NE(Library.SubClass(Windows.Target, RecordingCallback, 0, 0, 0, 1), 0);
+    const HHOOK hook = Shared->HookHandle;
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(Undo(), 0) << "nothing was subclassed yet";
+    EXPECT_EQ(Shared->HookHandle, nullptr);
+    SetEvent(release.Get());
+
+    // The target takes the wake-up message that SubClass posted, then the next one.
+    LetTargetTakeAMessage();
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1) << "the hook took the window over after the undo";
+    EXPECT_EQ(DialogOf(Target.Id, L"$subcls$"), nullptr);
+    EXPECT_FALSE(UnhookWindowsHookEx(hook)) << "the hook is still installed";
+}
+
+// A second caller's SubClass overwrites the shared hook handle while the first caller's hook
+// stays installed on the target's thread.
+TEST_F(StartHookAcrossProcesses, AnEarlierCallersHookNeitherSubclassesTwiceNorBlocksALaterSubclassing)
+{
+    ASSERT_TRUE(StartCallerThatHolds());
+    // Subclassed twice, the window's forwarding would call itself.
+    ASSERT_TRUE(SubclassWithCallback(1));
+    const LRESULT seen = Ask(QueryProbesSeen);
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_EQ(Ask(QueryProbesSeen), seen + 1);
+    EXPECT_EQ(Script.Heard.size(), 1u);
+
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+    LetTargetTakeAMessage();
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1) << "the earlier hook acted on the undone request";
+
+    Script.Heard.clear();
+    EXPECT_TRUE(SubclassAndConfirm(Library, Windows)) << "the earlier hook kept the target from acting";
+    LetTargetTakeAMessage();
+    const LRESULT seenNow = Ask(QueryProbesSeen);
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_EQ(Ask(QueryProbesSeen), seenNow + 1);
     EXPECT_NE(Undo(), 0);
     EXPECT_EQ(Ask(QueryOwnProcedure), 1);
 }
