@@ -114,7 +114,8 @@ TEST(StandardPacing, GivesUpAfterTenSecondsOfPasses)
     PassPacing standard = StandardPassPacing;
     ASSERT_NE(standard.pause, nullptr);
     standard.pause = RecordedPacing().pause;
-    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(OtherVersion), standard),
+    EXPECT_EQ(GuardRunningCopies(list, Installer(), Fixture(OtherVersion), IMAGE_FILE_MACHINE_I386,
+                                 standard),
               GuardOutcome::GaveUp);
     EXPECT_EQ(list.Terminations(), std::vector<int>{40});
     EXPECT_EQ(pauses, std::vector<DWORD>(40, 250));
@@ -150,6 +151,30 @@ TEST(CarriedVersion, IsTheSameOnlyWhenTheCarriedVersionCanBeRead)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(HasCarriedVersion(c.installed, c.carrier), c.same);
     }
+}
+
+// The carried version is not enough: the installed product must be built for the machine of the
+// build that this Windows gets. The 64-bit product is the build's own, of the carried version.
+TEST(CarriedProduct, IsTheCarriedVersionBuiltForTheCarriedMachine)
+{
+    const std::wstring product64 = BuildFolder("LUMEK_BIN64") + L"\\Lumek.exe";
+    const struct {
+        const char* what;
+        std::wstring installed;
+        WORD carriedMachine;
+        bool carried;
+    } cases[] = {
+        {"32-bit where the 32-bit build belongs", Fixture(SameVersion), IMAGE_FILE_MACHINE_I386,
+         true},
+        {"32-bit where the 64-bit build belongs", Fixture(SameVersion), IMAGE_FILE_MACHINE_AMD64,
+         false},
+        {"64-bit where the 64-bit build belongs", product64, IMAGE_FILE_MACHINE_AMD64, true},
+        {"64-bit where the 32-bit build belongs", product64, IMAGE_FILE_MACHINE_I386, false},
+        {"another version of the right machine", Fixture(OtherVersion), IMAGE_FILE_MACHINE_I386,
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCarriedProduct(c.installed, Installer(), c.carriedMachine), c.carried) << c.what;
 }
 
 TEST(OtherInstances, CountsEveryCopyButTheOwnFileAndThoseWithoutPath)
