@@ -1,11 +1,12 @@
 """The benchmark's body; scripts/bench builds everything and prepares the template prefix first.
 
 Measures the shipped binaries against their size caps, the installer against an NSIS peer,
-the update and refill runs, the product at rest against a minimal one-window program, the
-cost of the taskbar forwarding and the extraction of large payloads. Every figure is the
-median of LUMEK_BENCH_RUNS runs (5 by default), and every comparison is measured side by side
-in the same run. Prints one table and keeps it, with the date and the machine, in
-bench/results.md.
+the update and refill runs, the product at rest against minimal programs that show the floor
+of its design, the cost of the taskbar forwarding and the extraction of large payloads.
+Every comparison is measured side by side in the same run, and every figure is the median of
+LUMEK_BENCH_RUNS runs (5 by default; the 60 s windows at rest, LUMEK_BENCH_REST_RUNS, 3 by
+default), printed with its spread. Prints one table and keeps it, with the date and the
+machine, in bench/results.md; exits with 1 when a goal is missed by more than the noise.
 """
 import datetime
 import os
@@ -18,16 +19,20 @@ import sys
 import time
 
 from winelab import Prefix, pe
-from winelab.build import BIN, BUILD_DIR, ROOT
+from winelab.build import BIN, BIN64, BUILD_DIR, ROOT
 from winelab.lumek import FLAG_PNG, SETUP_FOLDER, UNINSTALL_KEY, install_dir
+from winelab.orb import StandInShell
 
 BENCH = BUILD_DIR / "bench"
+BENCH64 = BUILD_DIR / "x64" / "bench"
 RUNS = int(os.environ.get("LUMEK_BENCH_RUNS", "5"))
+REST_RUNS = int(os.environ.get("LUMEK_BENCH_REST_RUNS", "3"))
 STARTED = float(os.environ.get("LUMEK_BENCH_STARTED", time.time()))
 RESULTS = ROOT / "bench" / "results.md"
 
-CAPS = [("Lumek.exe", 69_632), ("StartHook.dll", 7_221), ("KillMe.exe", 24_576),
-        ("LumekSetup.exe", 160 * 1024)]
+CAPS = [("Lumek.exe", BIN, 69_632), ("StartHook.dll", BIN, 7_221), ("KillMe.exe", BIN, 24_576),
+        ("LumekSetup.exe", BIN, 196_608), ("64-bit Lumek.exe", BIN64, 69_632),
+        ("64-bit StartHook.dll", BIN64, 10_240)]
 LARGE_PAYLOADS_MIB = [int(size) for size in (BENCH / "large-payloads.txt").read_text().split()]
 REST_SECONDS = 60
 TASKBAR_MESSAGES = 5000
@@ -35,21 +40,48 @@ INSTALLED_FLAG = "Resources/Flag.png"
 UNINSTALL_VALUES = ["DisplayIcon", "DisplayName", "UninstallString", "UninstallPath", "Publisher",
                     "InstallLocation"]
 MIB = 1024 * 1024
+# The two kinds of install timing, which must never be compared with each other.
+INSIDE = "timed inside the prefix"
+FROM_LINUX = "timed from Linux, Wine's start included"
+NOISE_RULE = ("A goal holds a ratio measured within each run. Its noise is half the spread "
+              "(max - min) of that ratio over the runs; the bench fails (exit 1) when the "
+              "median ratio exceeds the goal by more than that noise.")
+
+
+def spread(values, text_of):
+    """The median with the spread beside it: "median (min–max)"; a single value alone."""
+    if len(values) == 1:
+        return text_of(values[0])
+    low, high = text_of(min(values)), text_of(max(values))
+    return f"{text_of(statistics.median(values))} ({low}–{high})"
 
 
 class Table:
-    """The rows of the one table: what was measured, Lumek's figure, what it is held against."""
+    """The rows of the one table: what was measured, Lumek's figure, what it is held against,
+    the ratio of the two within each run, and the goal for that ratio."""
 
-    HEADER = ["#", "Figure", "Lumek", "Against", "Ratio", "Difference"]
+    HEADER = ["#", "Figure", "Lumek", "Against", "Ratio", "Goal", "Result"]
 
     def __init__(self):
         self.rows = []
         self.failures = []
 
-    def add(self, item, figure, lumek, against="", ratio=None, difference=""):
-        if isinstance(ratio, float):
-            ratio = f"{ratio:.2f}"
-        self.rows.append([str(item), figure, lumek, against, ratio or "", difference])
+    def add(self, item, figure, lumek, against="", ratios=None, goal=None):
+        """ratios: the ratio of each run; goal: the most that their median may be."""
+        ratio = spread(ratios, "{:.2f}".format) if ratios else ""
+        result = self.judge(figure, ratios, goal) if goal is not None else ""
+        self.rows.append([str(item), figure, lumek, against, ratio,
+                          f"≤ {goal:.2f}" if goal is not None else "", result])
+
+    def judge(self, figure, ratios, goal):
+        median = statistics.median(ratios)
+        noise = (max(ratios) - min(ratios)) / 2
+        if median <= goal:
+            return "met"
+        if median <= goal + noise:
+            return f"missed within noise ±{noise:.2f}"
+        self.failures.append(f"{figure}: {median:.2f}, goal {goal:.2f}, noise ±{noise:.2f}")
+        return f"MISSED (noise ±{noise:.2f})"
 
     def markdown(self):
         lines = [self.HEADER, ["---"] * len(self.HEADER)] + self.rows
@@ -70,14 +102,14 @@ def mebibytes(size):
     return f"{size / MIB:,.1f} MiB"
 
 
-def signed(text_of, difference):
-    return ("+" if difference >= 0 else "-") + text_of(abs(difference))
+def repeat(measure, runs=RUNS):
+    """Runs measure that many times; for each figure of the tuples it returns, its list of
+    values over the runs."""
+    return [list(figures) for figures in zip(*(measure() for _ in range(runs)))]
 
 
-def median_of(measure):
-    """Runs measure RUNS times; the median of each figure of the tuples it returns."""
-    results = [measure() for _ in range(RUNS)]
-    return tuple(statistics.median(figures) for figures in zip(*results))
+def ratios(ours, theirs):
+    return [a / b for a, b in zip(ours, theirs)]
 
 
 def orb_size():
@@ -146,19 +178,17 @@ def runtime_dlls(binary):
 
 
 def sizes(table):
-    for name, cap in CAPS:
-        size = (BIN / name).stat().st_size
-        table.add(1, f"Size of {name}", f"{size:,} B", f"cap {cap:,} B", size / cap,
-                  f"{cap - size:,} B to spare" if size <= cap else "OVER THE CAP")
-        if size > cap:
-            table.failures.append(f"{name} is {size:,} bytes, over its cap of {cap:,}")
-        needed = runtime_dlls(BIN / name)
+    for label, folder, cap in CAPS:
+        binary = folder / label.removeprefix("64-bit ")
+        size = binary.stat().st_size
+        table.add(1, f"Size of {label}", f"{size:,} B", f"cap {cap:,} B", [size / cap], 1.0)
+        needed = runtime_dlls(binary)
         if needed:
-            table.failures.append(f"{name} needs {', '.join(needed)}")
+            table.failures.append(f"{label} needs {', '.join(needed)}")
     peer = (BENCH / "LumekPeerSetup.exe").stat().st_size
     setup = (BIN / "LumekSetup.exe").stat().st_size
-    table.add(1, "Size of the installer", f"{setup:,} B", f"NSIS peer {peer:,} B", setup / peer,
-              signed(lambda size: f"{size:,} B", setup - peer))
+    table.add(1, "Size of the installer (with both builds of the product)", f"{setup:,} B",
+              f"NSIS peer {peer:,} B (32-bit build only)", [setup / peer])
 
 
 # 2. Fresh install, from the installer's start to the orb on screen, against the NSIS peer.
@@ -177,12 +207,12 @@ def fresh_installs(table):
         peer.append(fresh_install(BENCH / "LumekPeerSetup.exe"))
     if lumek[0][2] != peer[0][2]:
         raise RuntimeError(f"the peer does not do the same job:\n{lumek[0][2]}\n{peer[0][2]}")
-    for index, figure in ((1, "Fresh install, start to orb on screen"),
-                          (0, "Fresh install, start to installer's end")):
-        ours = statistics.median(run[index] for run in lumek)
-        theirs = statistics.median(run[index] for run in peer)
-        table.add(2, figure, milliseconds(ours), f"NSIS peer {milliseconds(theirs)}", ours / theirs,
-                  signed(milliseconds, ours - theirs))
+    for index, figure, goal in ((0, "Fresh install, start to installer's end", 0.8),
+                                (1, "Fresh install, start to orb on screen", 1.0)):
+        ours = [run[index] for run in lumek]
+        theirs = [run[index] for run in peer]
+        table.add(2, f"{figure} ({INSIDE})", spread(ours, milliseconds),
+                  f"NSIS peer {spread(theirs, milliseconds)}", ratios(ours, theirs), goal)
 
 
 # 3. Update and refill runs on an installation, against a fresh install in the same prefix.
@@ -205,19 +235,31 @@ def reinstall_runs(table):
             close_product(prefix)
             return elapsed
 
-        fresh_time, update_time, refill_time = median_of(lambda: (fresh(), run(), refill()))
-    table.add(3, "Update run, nothing to write", milliseconds(update_time),
-              f"fresh install {milliseconds(fresh_time)}", update_time / fresh_time,
-              signed(milliseconds, update_time - fresh_time))
-    table.add(3, "Refill run, Flag.png missing", milliseconds(refill_time),
-              f"fresh install {milliseconds(fresh_time)}", refill_time / fresh_time,
-              signed(milliseconds, refill_time - fresh_time))
+        fresh_times, update_times, refill_times = repeat(lambda: (fresh(), run(), refill()))
+    against = f"fresh install {spread(fresh_times, milliseconds)}"
+    table.add(3, f"Update run, nothing to write ({FROM_LINUX})", spread(update_times, milliseconds),
+              against, ratios(update_times, fresh_times))
+    table.add(3, f"Refill run, Flag.png missing ({FROM_LINUX})", spread(refill_times, milliseconds),
+              against, ratios(refill_times, fresh_times))
 
 
-# 4. The product at rest against a minimal one-window program, side by side in one prefix;
-# the runs share the same minute, each in its own prefix.
+# 4. The product at rest against the floor of its design: the two-timer program for CPU, the
+# GDI+ program for memory, on the same desktop. Each program runs in a prefix of its own, so
+# that what its calls cost the prefix's wineserver, its shell (explorer.exe, and the stand-in
+# shell where there is one) and its display's X server is counted as its own; all of them run
+# through the same 60 s window, and each window is a fresh set of prefixes.
+DESKTOPS = [("Wine's taskbar", "win32", False),
+            ("stand-in shell with Start menu", "win32", True),
+            ("64-bit, Wine's taskbar", "win64", False)]
+BASELINE_FOLDERS = {"win32": BENCH, "win64": BENCH64}
+
+
 def cpu_seconds(pid):
-    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    """User and system time of a Linux process; 0 once it has ended."""
+    try:
+        fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    except OSError:
+        return 0.0
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
@@ -228,47 +270,98 @@ def resident_bytes(pid):
     raise RuntimeError(f"no VmRSS for {pid}")
 
 
-def start_at_rest(prefix):
-    """Installs and starts the product, starts the minimal program; their Linux process ids."""
+def prefix_processes(prefix):
+    """Every Linux process of a prefix (its wineserver, services and shell, the programs)
+    and its display's X server."""
+    marker = b"WINEPREFIX=" + str(prefix.path).encode()
+    found = [prefix.display.xvfb.pid]
+    for proc in pathlib.Path("/proc").iterdir():
+        try:
+            if proc.name.isdigit() and marker in (proc / "environ").read_bytes().split(b"\0"):
+                found.append(int(proc.name))
+        except OSError:
+            continue
+    return found
+
+
+def start_product(prefix):
     width, height = orb_size()
     setup = copy_into(prefix, BIN / "LumekSetup.exe", SETUP_FOLDER)
     wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", setup, width, height)
-    prefix.start_wine(copy_into(prefix, BENCH / "MinimalWindow.exe", r"C:\bench"))
-    if not prefix.wait_for(lambda: prefix.process_ids("MinimalWindow.exe"), timeout=30):
-        raise RuntimeError("the minimal program did not start")
-    return prefix.process_ids("Lumek.exe")[0], prefix.process_ids("MinimalWindow.exe")[0]
+    return prefix.process_ids("Lumek.exe")[0]
+
+
+def baseline_starter(name):
+    """Starts a minimal program of the prefix's architecture, with the product's image where
+    the product keeps it beside its program."""
+    def start(prefix):
+        folder = r"C:\bench"
+        copy_into(prefix, FLAG_PNG, folder + r"\Resources")
+        prefix.start_wine(copy_into(prefix, BASELINE_FOLDERS[prefix.arch] / name, folder))
+        if not prefix.wait_for(lambda: prefix.process_ids(name), timeout=30):
+            raise RuntimeError(f"{name} did not start")
+        return prefix.process_ids(name)[0]
+    return start
+
+
+AT_REST = {"Lumek": start_product, "two timers": baseline_starter("TwoTimers.exe"),
+           "GDI+ image": baseline_starter("GdiplusImage.exe")}
+# What runs on each desktop: the product and the baselines that it is held against there.
+AT_REST_PROGRAMS = {"win32": ["Lumek", "two timers", "GDI+ image"],
+                    "win32 stand-in": ["Lumek", "two timers"],
+                    "win64": ["Lumek", "two timers", "GDI+ image"]}
+
+
+def rest_window():
+    """One 60 s window of every program at rest, each in its own prefix; by (desktop, program)
+    the program's own CPU seconds, those of everything its prefix caused, and its resident
+    memory at the end."""
+    running = {}
+    try:
+        for desktop, arch, stand_in in DESKTOPS:
+            for program in AT_REST_PROGRAMS[arch + (" stand-in" if stand_in else "")]:
+                prefix = Prefix(arch=arch, shell_taskbar=not stand_in)
+                running[desktop, program] = prefix, None
+                if stand_in:
+                    StandInShell(prefix)
+                running[desktop, program] = prefix, AT_REST[program](prefix)
+        # Past the start-up of the last programs and of the Wine desktop's own work.
+        time.sleep(3)
+        before = {key: {pid: cpu_seconds(pid) for pid in prefix_processes(prefix)}
+                  for key, (prefix, _) in running.items()}
+        time.sleep(REST_SECONDS)
+        figures = {}
+        for key, (prefix, pid) in running.items():
+            pids = set(before[key]) | set(prefix_processes(prefix))
+            used = {p: cpu_seconds(p) - before[key].get(p, 0.0) for p in pids}
+            figures[key] = used[pid], sum(used.values()), resident_bytes(pid)
+        return figures
+    finally:
+        for prefix, _ in running.values():
+            prefix.close()
 
 
 def at_rest(table):
-    prefixes = []
-    try:
-        for _ in range(RUNS):
-            prefixes.append(Prefix())
-        pairs = [start_at_rest(prefix) for prefix in prefixes]
-        # Past the start-up of both programs and of the Wine desktop's own work.
-        time.sleep(3)
-        before = [[cpu_seconds(pid) for pid in pair] for pair in pairs]
-        time.sleep(REST_SECONDS)
-        cpu = [[cpu_seconds(pid) - start for pid, start in zip(pair, starts)]
-               for pair, starts in zip(pairs, before)]
-        memory = [[resident_bytes(pid) for pid in pair] for pair in pairs]
-    finally:
-        for prefix in prefixes:
-            prefix.close()
-    product_cpu, minimal_cpu = (statistics.median(run[i] for run in cpu) for i in (0, 1))
-    product_memory, minimal_memory = (statistics.median(run[i] for run in memory) for i in (0, 1))
-    # The kernel counts CPU time in clock ticks: a figure under one tick reads as 0.
+    windows = [rest_window() for _ in range(REST_RUNS)]
+    # The kernel counts CPU time in clock ticks: a baseline under one tick counts as one.
     tick = 1 / os.sysconf("SC_CLK_TCK")
-    if minimal_cpu:
-        minimal_text, ratio = milliseconds(minimal_cpu), product_cpu / minimal_cpu
-    else:
-        minimal_text, ratio = f"< {milliseconds(tick)}", f"> {product_cpu / tick:.1f}"
-    table.add(4, f"CPU time at rest over {REST_SECONDS} s", milliseconds(product_cpu),
-              f"minimal window {minimal_text}", ratio,
-              signed(milliseconds, product_cpu - minimal_cpu))
-    table.add(4, "Resident memory at rest", mebibytes(product_memory),
-              f"minimal window {mebibytes(minimal_memory)}", product_memory / minimal_memory,
-              signed(mebibytes, product_memory - minimal_memory))
+
+    def values(desktop, program, index):
+        return [window[desktop, program][index] for window in windows]
+
+    for desktop, _, _ in DESKTOPS:
+        for index, what, goal in ((1, "program + its prefix + X server", 1.5),
+                                  (0, "program alone", None)):
+            ours, theirs = values(desktop, "Lumek", index), values(desktop, "two timers", index)
+            table.add(4, f"CPU at rest {REST_SECONDS} s, {desktop}: {what}",
+                      spread(ours, milliseconds),
+                      f"two-timer program {spread(theirs, milliseconds)}",
+                      ratios(ours, [max(figure, tick) for figure in theirs]), goal)
+        if (desktop, "GDI+ image") in windows[0]:
+            ours, theirs = values(desktop, "Lumek", 2), values(desktop, "GDI+ image", 2)
+            table.add(4, f"Resident memory at rest, {desktop}", spread(ours, mebibytes),
+                      f"GDI+ image program {spread(theirs, mebibytes)}", ratios(ours, theirs),
+                      1.1)
 
 
 # 5. What the synchronous forwarding adds to each taskbar message.
@@ -278,19 +371,20 @@ def taskbar_forwarding(table):
         product = copy_into(prefix, BIN / "Lumek.exe", folder)
         copy_into(prefix, BIN / "StartHook.dll", folder)
         copy_into(prefix, FLAG_PNG, folder + r"\Resources")
-        rounds = median_of(lambda: wine_figures(
+        rounds = repeat(lambda: wine_figures(
             prefix, BENCH / "TaskbarStandIn.exe", TASKBAR_MESSAGES, product))
-    plain, forwarded, to_other_process = (total / TASKBAR_MESSAGES for total in rounds)
-    table.add(5, "Taskbar message, forwarded to the product", microseconds(forwarded),
-              f"not subclassed {microseconds(plain)}", forwarded / plain,
-              signed(microseconds, forwarded - plain))
-    table.add(5, "What the forwarding adds to each message", microseconds(forwarded - plain),
-              f"one message to another process {microseconds(to_other_process)}",
-              (forwarded - plain) / to_other_process)
+    plain, forwarded, to_other_process = ([total / TASKBAR_MESSAGES for total in values]
+                                          for values in rounds)
+    added = [f - p for f, p in zip(forwarded, plain)]
+    table.add(5, "Taskbar message, forwarded to the product", spread(forwarded, microseconds),
+              f"not subclassed {spread(plain, microseconds)}", ratios(forwarded, plain))
+    table.add(5, "What the forwarding adds to each message", spread(added, microseconds),
+              f"one message to another process {spread(to_other_process, microseconds)}",
+              ratios(added, to_other_process), 1.5)
 
 
 # 6. Extraction of large payloads: a refill run that writes only the image, grown to each
-# size, side by side with the carried image.
+# size, side by side with the carried image. Linear means the same time per MiB at every size.
 def extraction(table):
     small_mib = FLAG_PNG.stat().st_size / MIB
     sizes_mib = [small_mib] + LARGE_PAYLOADS_MIB
@@ -308,25 +402,36 @@ def extraction(table):
             close_product(prefix)
             return figures
 
-        figures = median_of(lambda: [value for setup in setups for value in refill(setup)])
+        figures = repeat(lambda: [value for setup in setups for value in refill(setup)])
     times, memories = figures[0::2], figures[1::2]
+    small = f"{FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
+    # What each MiB beyond the carried image costs, run by run.
+    per_mib = [[(t - t0) / (mib - small_mib) for t, t0 in zip(size_times, times[0])]
+               for mib, size_times in zip(sizes_mib[1:], times[1:])]
     # The payload lies in the installer's own image, which is resident while it is written
     # out; what the extraction needs besides must stay flat.
-    beyond = [memory - mib * MIB for mib, memory in zip(sizes_mib, memories)]
-    slope, intercept = straight_line(sizes_mib, times)
-    small = f"{FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
-    for mib, elapsed, memory, extra in list(zip(sizes_mib, times, memories, beyond))[1:]:
-        fitted = intercept + slope * mib
-        table.add(6, f"Refill with a {mib} MiB image: time", milliseconds(elapsed),
-                  f"straight line {milliseconds(fitted)}", elapsed / fitted,
-                  signed(milliseconds, elapsed - fitted))
+    beyond = [[memory - mib * MIB for memory in size_memories]
+              for mib, size_memories in zip(sizes_mib, memories)]
+    for mib, size_times, rate, extra, memory in zip(LARGE_PAYLOADS_MIB, times[1:], per_mib,
+                                                    beyond[1:], memories[1:]):
+        table.add(6, f"Refill with a {mib} MiB image: time ({FROM_LINUX})",
+                  spread(size_times, milliseconds), f"{small} {spread(times[0], milliseconds)}",
+                  ratios(size_times, times[0]))
+        table.add(6, f"Refill with a {mib} MiB image: time per MiB beyond the {small}",
+                  spread(rate, milliseconds),
+                  f"at {LARGE_PAYLOADS_MIB[0]} MiB {spread(per_mib[0], milliseconds)}",
+                  ratios(rate, per_mib[0]))
         table.add(6, f"Refill with a {mib} MiB image: peak memory less the image",
-                  f"{mebibytes(extra)} (peak {mebibytes(memory)})",
-                  f"{small} {mebibytes(beyond[0])}", extra / beyond[0],
-                  signed(mebibytes, extra - beyond[0]))
-    table.add(6, "Extraction rate (slope of the line)", f"{1 / slope:,.0f} MiB/s",
-              f"line at 0 MiB {milliseconds(intercept)}", None,
-              f"{small}: {milliseconds(times[0])}")
+                  f"{spread(extra, mebibytes)}, peak {mebibytes(statistics.median(memory))}",
+                  f"{small} {spread(beyond[0], mebibytes)}", ratios(extra, beyond[0]))
+    # The largest size, from the line through the smaller ones.
+    predicted = []
+    for run in range(RUNS):
+        slope, intercept = straight_line(sizes_mib[:-1], [size[run] for size in times[:-1]])
+        predicted.append(intercept + slope * sizes_mib[-1])
+    table.add(6, f"Refill with a {sizes_mib[-1]} MiB image: time, against the line through "
+                 "the smaller sizes", spread(times[-1], milliseconds),
+              f"line {spread(predicted, milliseconds)}", ratios(times[-1], predicted))
 
 
 def straight_line(xs, ys):
@@ -342,28 +447,47 @@ def machine():
                 for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines()
                 if line.startswith("model name")), "unknown")
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    return f"{len(os.sched_getaffinity(0))} cores ({cpu}), {wine}"
+    load = os.getloadavg()[0]
+    return f"{len(os.sched_getaffinity(0))} cores ({cpu}), {wine}; load average {load:.1f} at the end"
+
+
+SECTIONS = {"sizes": sizes, "fresh_installs": fresh_installs, "reinstall_runs": reinstall_runs,
+            "at_rest": at_rest, "taskbar_forwarding": taskbar_forwarding, "extraction": extraction}
 
 
 def main():
     table = Table()
-    for section in (sizes, fresh_installs, reinstall_runs, at_rest, taskbar_forwarding,
-                    extraction):
-        print(f"measuring: {section.__name__}", flush=True)
+    # LUMEK_BENCH_ONLY (names of sections, separated by commas) measures only those.
+    only = os.environ.get("LUMEK_BENCH_ONLY")
+    for name, section in SECTIONS.items():
+        if only and name not in only.split(","):
+            continue
+        print(f"measuring: {name}", flush=True)
         section(table)
     total = time.time() - STARTED
     report = "\n".join([
         "# Benchmark",
         "",
         f"Last run: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, on {machine()}.",
-        f"Each figure is the median of {RUNS} runs; scripts/bench took {total:,.0f} s in all "
-        "(build included).",
+        f"Each figure is the median of {RUNS} runs, and of {REST_RUNS} windows of "
+        f"{REST_SECONDS} s at rest, with the lowest and highest beside it; scripts/bench took "
+        f"{total:,.0f} s in all (build included).",
+        "",
+        f"Install times come in two kinds, {INSIDE} (from the installer's start by a helper "
+        f"there) and {FROM_LINUX}: compare each only with figures of its own kind.",
+        "",
+        "CPU at rest counts the program with every process of its own prefix (wineserver, "
+        "services, explorer.exe, the stand-in shell) and its display's X server: what its "
+        "calls cost there is its cost.",
+        "",
+        NOISE_RULE,
         "",
         table.markdown(),
         ""])
     print()
     print(report)
-    RESULTS.write_text(report)
+    if not only:
+        RESULTS.write_text(report)
     for failure in table.failures:
         print(f"FAILED: {failure}")
     return 1 if table.failures else 0
