@@ -18,27 +18,6 @@
 
 namespace {
 
-const DWORD WaitLimitMs = 60000;
-// Fine enough for figures of a tenth of a second and more, light enough not to slow the
-// programs being timed.
-const DWORD PollMs = 2;
-// A user starts an installer on a desktop that has finished starting; Wine's goes on loading
-// for a moment after its taskbar appears.
-const DWORD DesktopSettleMs = 1000;
-
-
-template <typename Condition>
-bool WaitUntil(Condition done)
-{
-    const ULONGLONG deadline = GetTickCount64() + WaitLimitMs;
-    while (!done()) {
-        if (GetTickCount64() > deadline)
-            return false;
-        Sleep(PollMs);
-    }
-    return true;
-}
-
 // The orb window starts at 640 x 480; it takes the size of one frame with its first picture.
 bool OrbOnScreen(int width, int height)
 {
@@ -51,11 +30,8 @@ bool OrbOnScreen(int width, int height)
 int Launch(const wchar_t* installer, int width, int height)
 {
     // The product places its orb on the taskbar: the shell must be up before the clock starts.
-    // Asking for the desktop window starts Wine's desktop, with its taskbar, when none runs.
-    GetDesktopWindow();
-    if (!WaitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }))
+    if (!WaitForDesktop())
         return Fail("no taskbar");
-    Sleep(DesktopSettleMs);
     const LONGLONG start = Ticks();
     const UniqueKernelObject process = StartProgram(installer);
     if (!process)
