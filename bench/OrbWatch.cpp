@@ -3,6 +3,9 @@
 //       waits for the shell's taskbar, starts the installer and prints two figures in
 //       microseconds from its start: until the installer ended, and until the product's orb
 //       was on screen (visible, drawn at the size of one frame, WIDTH x HEIGHT)
+//   OrbWatch run PROGRAM
+//       waits for the shell's taskbar as launch does, starts the program and prints the
+//       microseconds from its start until it ended
 //   OrbWatch close
 //       waits for an orb, asks every orb to close and waits until none is left
 // Exits with 1 when what it waits for does not come within a minute.
@@ -51,6 +54,21 @@ int Launch(const wchar_t* installer, int width, int height)
     return 0;
 }
 
+// Timed as launch times an installer's end, on the same desktop.
+int Run(const wchar_t* program)
+{
+    if (!WaitForDesktop())
+        return Fail("no taskbar");
+    const LONGLONG start = Ticks();
+    const UniqueKernelObject process = StartProgram(program);
+    if (!process)
+        return Fail("the program did not start");
+    if (WaitForSingleObject(process.Get(), PollLimitMs) != WAIT_OBJECT_0)
+        return Fail("the program did not end");
+    std::printf("%lld\n", Microseconds(Ticks() - start));
+    return 0;
+}
+
 BOOL CALLBACK AskToClose(HWND window, LPARAM)
 {
     char className[sizeof OrbClassName + 1] = "";
@@ -75,7 +93,10 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc == 5 && std::wcscmp(argv[1], L"launch") == 0)
         return Launch(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (argc == 3 && std::wcscmp(argv[1], L"run") == 0)
+        return Run(argv[2]);
     if (argc == 2 && std::wcscmp(argv[1], L"close") == 0)
         return CloseOrbs();
-    return Fail("usage: OrbWatch launch INSTALLER WIDTH HEIGHT | OrbWatch close");
+    return Fail("usage: OrbWatch launch INSTALLER WIDTH HEIGHT | OrbWatch run PROGRAM"
+                " | OrbWatch close");
 }

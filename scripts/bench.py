@@ -200,13 +200,16 @@ def fresh_install(installer):
         return ended, shown, installation(prefix)
 
 
-def shell_start():
-    """The installer's last step alone, in a fresh prefix as in a fresh install: the seconds
-    of starting a program through the desktop shell, and of starting it directly."""
+def floor_and_shell_start():
+    """In a fresh prefix as in a fresh install, the seconds of a program that ends at once,
+    from its start to its end (the floor of any installer here); then the installer's last
+    step alone: starting a program through the desktop shell, and starting it directly."""
     with Prefix() as prefix:
         folder = r"C:\bench"
+        empty = copy_into(prefix, BENCH / "EmptyProgram.exe", folder)
+        [nothing] = wine_figures(prefix, BENCH / "OrbWatch.exe", "run", empty)
         program = copy_into(prefix, BENCH / "MinimalWindow.exe", folder)
-        return wine_figures(prefix, BENCH / "ShellStart.exe", program, folder)
+        return (nothing, *wine_figures(prefix, BENCH / "ShellStart.exe", program, folder))
 
 
 def fresh_installs(table):
@@ -214,7 +217,7 @@ def fresh_installs(table):
     for _ in range(RUNS):
         lumek.append(fresh_install(BIN / "LumekSetup.exe"))
         peer.append(fresh_install(BENCH / "LumekPeerSetup.exe"))
-        starts.append(shell_start())
+        starts.append(floor_and_shell_start())
     if lumek[0][2] != peer[0][2]:
         raise RuntimeError(f"the peer does not do the same job:\n{lumek[0][2]}\n{peer[0][2]}")
     for index, figure, goal in ((0, "Fresh install, start to installer's end", 0.8),
@@ -226,12 +229,15 @@ def fresh_installs(table):
     # The installer ends by starting the product through the desktop shell, so that it does
     # not run with the installer's rights; the peer starts it directly. Under Wine that one
     # step is a chain of calls into explorer.exe.
-    through_shell, direct = ([run[index] for run in starts] for index in (0, 1))
+    nothing, through_shell, direct = ([run[index] for run in starts] for index in (0, 1, 2))
+    theirs = [run[0] for run in peer]
+    table.add(2, f"A program that ends at once, start to end ({INSIDE})",
+              spread(nothing, milliseconds), f"NSIS peer to its end {spread(theirs, milliseconds)}",
+              ratios(nothing, theirs))
     table.add(2, f"Starting a program through the desktop shell, the installer's last step "
                  f"({INSIDE})", spread(through_shell, milliseconds),
               f"directly {spread(direct, milliseconds)}", ratios(through_shell, direct))
     rest = [run[0] - shell for run, shell in zip(lumek, through_shell)]
-    theirs = [run[0] for run in peer]
     table.add(2, f"Fresh install, start to installer's end less that step ({INSIDE})",
               spread(rest, milliseconds), f"NSIS peer {spread(theirs, milliseconds)}",
               ratios(rest, theirs))
