@@ -13,5 +13,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!gdiplus || image.CreateFromPath(OwnDirectory() + L"\\" + ResourcesFolder + L"\\" + ImageFile)
                         != Gdiplus::Ok)
         return 1;
-    return CreateOneWindow(instance) ? RunMessageLoop() : 1;
+    if (!CreateOneWindow(instance))
+        return 1;
+    RunMessageLoop();
+    return 0;
 }

@@ -3,5 +3,8 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    return CreateOneWindow(instance) ? RunMessageLoop() : 1;
+    if (!CreateOneWindow(instance))
+        return 1;
+    RunMessageLoop();
+    return 0;
 }

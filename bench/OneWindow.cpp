@@ -30,13 +30,3 @@ HWND CreateOneWindow(HINSTANCE instance)
         ShowWindow(window, SW_SHOWNORMAL);
     return window;
 }
-
-int RunMessageLoop()
-{
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
-}

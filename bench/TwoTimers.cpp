@@ -14,5 +14,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     const HWND window = CreateOneWindow(instance);
     if (!window || !SetTimer(window, 1, 100, DoNothing) || !SetTimer(window, 2, 999, DoNothing))
         return 1;
-    return RunMessageLoop();
+    RunMessageLoop();
+    return 0;
 }

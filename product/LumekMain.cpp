@@ -1,6 +1,7 @@
 #include "LumekMain.h"
 
 #include "Layout.h"
+#include "MessageLoop.h"
 #include "Options.h"
 #include "ShellTaskBar.h"
 
@@ -37,16 +38,6 @@ void CreateOrb(HINSTANCE instance, HWND owner)
     CreateWindowExA(OrbExStyles, OrbClassName, nullptr, OrbStyles, CW_USEDEFAULT,
                     CW_USEDEFAULT, InitialOrbWidth, InitialOrbHeight, owner, nullptr, instance,
                     nullptr);
-}
-
-void RunMessageLoop()
-{
-    MSG message;
-    // GetMessageA gives -1 when it fails; that ends the loop too instead of spinning on it.
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
 }
 
 void OnCreate(HWND window)

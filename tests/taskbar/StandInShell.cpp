@@ -42,6 +42,7 @@
 #include <string>
 
 #include "Layout.h"
+#include "MessageLoop.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -306,16 +307,6 @@ void CreateStartMenu(const StartWindows& start, bool visible, HWND owner)
                                    {200, 150, 500, 450}, owner));
 }
 
-int RunMessageLoop()
-{
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
-}
-
 int Serve(const ShellShape& shape)
 {
     const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
@@ -336,11 +327,11 @@ int Serve(const ShellShape& shape)
     if (shape.Taskbar)
         CreateTaskbar(shape);
     CreateStartMenu(shape.Start, !shape.Taskbar, control.Get());
-    const int result = RunMessageLoop();
+    RunMessageLoop();
     EndHangingThread(Shell.Hung);
     // The windows go before the brushes that paint them.
     Shell = ShellState();
-    return result;
+    return 0;
 }
 
 bool ParseShape(int argc, char** argv, ShellShape& shape)
