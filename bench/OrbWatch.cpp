@@ -30,42 +30,32 @@ bool OrbOnScreen(int width, int height)
         && rect.right - rect.left == width && rect.bottom - rect.top == height;
 }
 
-int Launch(const wchar_t* installer, int width, int height)
+// An orb of 0 x 0 is not waited for: the figure is the program's end alone.
+int Launch(const wchar_t* program, int width, int height)
 {
     // The product places its orb on the taskbar: the shell must be up before the clock starts.
     if (!WaitForDesktop())
         return Fail("no taskbar");
+    const bool awaitOrb = width > 0 && height > 0;
     const LONGLONG start = Ticks();
-    const UniqueKernelObject process = StartProgram(installer);
+    const UniqueKernelObject process = StartProgram(program);
     if (!process)
-        return Fail("the installer did not start");
+        return Fail("the program did not start");
     LONGLONG ended = 0;
     LONGLONG shown = 0;
     const bool seen = WaitUntil([&] {
         if (!ended && WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
             ended = Ticks();
-        if (!shown && OrbOnScreen(width, height))
+        if (awaitOrb && !shown && OrbOnScreen(width, height))
             shown = Ticks();
-        return ended && shown;
+        return ended && (shown || !awaitOrb);
     });
     if (!seen)
-        return Fail(ended ? "no orb on screen" : "the installer did not end");
-    std::printf("%lld %lld\n", Microseconds(ended - start), Microseconds(shown - start));
-    return 0;
-}
-
-// Timed as launch times an installer's end, on the same desktop.
-int Run(const wchar_t* program)
-{
-    if (!WaitForDesktop())
-        return Fail("no taskbar");
-    const LONGLONG start = Ticks();
-    const UniqueKernelObject process = StartProgram(program);
-    if (!process)
-        return Fail("the program did not start");
-    if (WaitForSingleObject(process.Get(), PollLimitMs) != WAIT_OBJECT_0)
-        return Fail("the program did not end");
-    std::printf("%lld\n", Microseconds(Ticks() - start));
+        return Fail(ended ? "no orb on screen" : "the program did not end");
+    if (awaitOrb)
+        std::printf("%lld %lld\n", Microseconds(ended - start), Microseconds(shown - start));
+    else
+        std::printf("%lld\n", Microseconds(ended - start));
     return 0;
 }
 
@@ -94,7 +84,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc == 5 && std::wcscmp(argv[1], L"launch") == 0)
         return Launch(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (argc == 3 && std::wcscmp(argv[1], L"run") == 0)
-        return Run(argv[2]);
+        return Launch(argv[2], 0, 0);
     if (argc == 2 && std::wcscmp(argv[1], L"close") == 0)
         return CloseOrbs();
     return Fail("usage: OrbWatch launch INSTALLER WIDTH HEIGHT | OrbWatch run PROGRAM"

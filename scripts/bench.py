@@ -98,6 +98,10 @@ def microseconds(seconds):
     return f"{seconds * 1e6:,.1f} µs"
 
 
+def per_mebibyte(seconds):
+    return f"{seconds * 1000:,.2f} ms/MiB"
+
+
 def mebibytes(size):
     return f"{size / MIB:,.1f} MiB"
 
@@ -237,10 +241,13 @@ def fresh_installs(table):
     table.add(2, f"Starting a program through the desktop shell, the installer's last step "
                  f"({INSIDE})", spread(through_shell, milliseconds),
               f"directly {spread(direct, milliseconds)}", ratios(through_shell, direct))
-    rest = [run[0] - shell for run, shell in zip(lumek, through_shell)]
+    # From medians: the step and the install are timed in prefixes of their own.
+    ours = statistics.median(run[0] for run in lumek)
+    rest = ours - statistics.median(through_shell)
     table.add(2, f"Fresh install, start to installer's end less that step ({INSIDE})",
-              spread(rest, milliseconds), f"NSIS peer {spread(theirs, milliseconds)}",
-              ratios(rest, theirs))
+              f"{milliseconds(ours)} - {milliseconds(ours - rest)} = {milliseconds(rest)}",
+              f"NSIS peer {milliseconds(statistics.median(theirs))}",
+              [rest / statistics.median(theirs)])
 
 
 # 3. Update and refill runs on an installation, against a fresh install in the same prefix.
@@ -433,22 +440,25 @@ def extraction(table):
         figures = repeat(lambda: [value for setup in setups for value in refill(setup)])
     times, memories = figures[0::2], figures[1::2]
     small = f"{FLAG_PNG.stat().st_size / 1024:,.1f} KiB image"
-    # What each MiB beyond the carried image costs, run by run.
+    # What each MiB beyond the carried image costs, run by run; linear means the same at every
+    # size. The largest size's figure is the steadiest, and the others are held against it.
     per_mib = [[(t - t0) / (mib - small_mib) for t, t0 in zip(size_times, times[0])]
                for mib, size_times in zip(sizes_mib[1:], times[1:])]
     # The payload lies in the installer's own image, which is resident while it is written
     # out; what the extraction needs besides must stay flat.
     beyond = [[memory - mib * MIB for memory in size_memories]
               for mib, size_memories in zip(sizes_mib, memories)]
+    largest = LARGE_PAYLOADS_MIB[-1]
     for mib, size_times, rate, extra, memory in zip(LARGE_PAYLOADS_MIB, times[1:], per_mib,
                                                     beyond[1:], memories[1:]):
         table.add(6, f"Refill with a {mib} MiB image: time ({FROM_LINUX})",
                   spread(size_times, milliseconds), f"{small} {spread(times[0], milliseconds)}",
                   ratios(size_times, times[0]))
+        reference = mib != largest
         table.add(6, f"Refill with a {mib} MiB image: time per MiB beyond the {small}",
-                  spread(rate, milliseconds),
-                  f"at {LARGE_PAYLOADS_MIB[0]} MiB {spread(per_mib[0], milliseconds)}",
-                  ratios(rate, per_mib[0]))
+                  spread(rate, per_mebibyte),
+                  f"at {largest} MiB {spread(per_mib[-1], per_mebibyte)}" if reference else "",
+                  ratios(rate, per_mib[-1]) if reference else None)
         table.add(6, f"Refill with a {mib} MiB image: peak memory less the image",
                   f"{spread(extra, mebibytes)}, peak {mebibytes(statistics.median(memory))}",
                   f"{small} {spread(beyond[0], mebibytes)}", ratios(extra, beyond[0]))
