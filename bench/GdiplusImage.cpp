@@ -9,9 +9,9 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     const UniqueGdiplus gdiplus = StartGdiplus();
+    const std::wstring path = OwnDirectory() + L"\\" + ResourcesFolder + L"\\" + ImageFile;
     GDIImage image;
-    if (!gdiplus || image.CreateFromPath(OwnDirectory() + L"\\" + ResourcesFolder + L"\\" + ImageFile)
-                        != Gdiplus::Ok)
+    if (!gdiplus || image.CreateFromPath(path) != Gdiplus::Ok)
         return 1;
     if (!CreateOneWindow(instance))
         return 1;

@@ -283,9 +283,11 @@ def reinstall_runs(table):
 # that what its calls cost the prefix's wineserver, its shell (explorer.exe, and the stand-in
 # shell where there is one) and its display's X server is counted as its own; all of them run
 # through the same 60 s window, and each window is a fresh set of prefixes.
-DESKTOPS = [("Wine's taskbar", "win32", False),
-            ("stand-in shell with Start menu", "win32", True),
-            ("64-bit, Wine's taskbar", "win64", False)]
+# Each desktop: its name in the table, the prefix's architecture, whether the stand-in shell
+# replaces Wine's taskbar, and the programs that run at rest there, the product first.
+DESKTOPS = [("Wine's taskbar", "win32", False, ["Lumek", "two timers", "GDI+ image"]),
+            ("stand-in shell with Start menu", "win32", True, ["Lumek", "two timers"]),
+            ("64-bit, Wine's taskbar", "win64", False, ["Lumek", "two timers", "GDI+ image"])]
 BASELINE_FOLDERS = {"win32": BENCH, "win64": BENCH64}
 
 
@@ -341,21 +343,18 @@ def baseline_starter(name):
 
 AT_REST = {"Lumek": start_product, "two timers": baseline_starter("TwoTimers.exe"),
            "GDI+ image": baseline_starter("GdiplusImage.exe")}
-# What runs on each desktop: the product and the baselines that it is held against there.
-AT_REST_PROGRAMS = {"win32": ["Lumek", "two timers", "GDI+ image"],
-                    "win32 stand-in": ["Lumek", "two timers"],
-                    "win64": ["Lumek", "two timers", "GDI+ image"]}
 
 
 def rest_window():
     """One 60 s window of every program at rest, each in its own prefix; by (desktop, program)
-    the program's own CPU seconds, those of everything its prefix caused, and its resident
-    memory at the end."""
+    the CPU seconds of the program alone and with the rest of its prefix and its X server,
+    and its resident memory at the end."""
     running = {}
     try:
-        for desktop, arch, stand_in in DESKTOPS:
-            for program in AT_REST_PROGRAMS[arch + (" stand-in" if stand_in else "")]:
+        for desktop, arch, stand_in, programs in DESKTOPS:
+            for program in programs:
                 prefix = Prefix(arch=arch, shell_taskbar=not stand_in)
+                # Closed at the end even when the program does not start.
                 running[desktop, program] = prefix, None
                 if stand_in:
                     StandInShell(prefix)
@@ -384,7 +383,7 @@ def at_rest(table):
     def values(desktop, program, index):
         return [window[desktop, program][index] for window in windows]
 
-    for desktop, _, _ in DESKTOPS:
+    for desktop, _, _, programs in DESKTOPS:
         for index, what, goal in ((1, "program + its prefix + X server", 1.5),
                                   (0, "program alone", None)):
             ours, theirs = values(desktop, "Lumek", index), values(desktop, "two timers", index)
@@ -392,7 +391,7 @@ def at_rest(table):
                       spread(ours, milliseconds),
                       f"two-timer program {spread(theirs, milliseconds)}",
                       ratios(ours, [max(figure, tick) for figure in theirs]), goal)
-        if (desktop, "GDI+ image") in windows[0]:
+        if "GDI+ image" in programs:
             ours, theirs = values(desktop, "Lumek", 2), values(desktop, "GDI+ image", 2)
             table.add(4, f"Resident memory at rest, {desktop}", spread(ours, mebibytes),
                       f"GDI+ image program {spread(theirs, mebibytes)}", ratios(ours, theirs),
@@ -480,13 +479,14 @@ def straight_line(xs, ys):
     return slope, mean_y - slope * mean_x
 
 
-def machine():
+def machine(load_at_start):
     cpu = next((line.split(":", 1)[1].strip()
                 for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines()
                 if line.startswith("model name")), "unknown")
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    load = os.getloadavg()[0]
-    return f"{len(os.sched_getaffinity(0))} cores ({cpu}), {wine}; load average {load:.1f} at the end"
+    return (f"{len(os.sched_getaffinity(0))} cores ({cpu}), {wine}; load average "
+            f"{load_at_start:.1f} at the start of the measurements, "
+            f"{os.getloadavg()[0]:.1f} at the end")
 
 
 SECTIONS = {"sizes": sizes, "fresh_installs": fresh_installs, "reinstall_runs": reinstall_runs,
@@ -494,6 +494,7 @@ SECTIONS = {"sizes": sizes, "fresh_installs": fresh_installs, "reinstall_runs": 
 
 
 def main():
+    load_at_start = os.getloadavg()[0]
     table = Table()
     # LUMEK_BENCH_ONLY (names of sections, separated by commas) measures only those.
     only = os.environ.get("LUMEK_BENCH_ONLY")
@@ -506,7 +507,8 @@ def main():
     report = "\n".join([
         "# Benchmark",
         "",
-        f"Last run: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, on {machine()}.",
+        f"Last run: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}, "
+        f"on {machine(load_at_start)}.",
         f"Each figure is the median of {RUNS} runs, and of {REST_RUNS} windows of "
         f"{REST_SECONDS} s at rest, with the lowest and highest beside it; scripts/bench took "
         f"{total:,.0f} s in all (build included).",
