@@ -1,0 +1,393 @@
+// The desktop that scripts/demo installs Lumek on: a shell shaped and coloured as Windows 7's,
+// drawn with plain GDI. It runs until its process is ended.
+//   - a wallpaper, and a glass taskbar 40 pixels high ("Shell_TrayWnd", named "") across the
+//     bottom of the screen, with a clock, a Start "Button" and a band area ("ReBarWindow32")
+//     that shows a few programs' buttons
+//   - a Start menu ("DV2ControlHost" named "Start Menu") beside the taskbar; the taskbar opens
+//     it on WM_SYSCOMMAND SC_TASKLIST (which the Start button, or an orb in its place, sends)
+//     and closes it on the next one, and a click in the menu closes it
+//   - the taskbar's free part dragged into the other half of the screen docks the taskbar at
+//     that edge, as Windows lets its user do
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cwchar>
+
+#include "UniqueHandle.h"
+
+namespace {
+
+using UniqueGdiObject = UniqueHandle<NullIsEmpty<HGDIOBJ, &DeleteObject>>;
+
+const wchar_t TaskbarClass[] = L"Shell_TrayWnd";
+const wchar_t BandClass[] = L"ReBarWindow32";
+const wchar_t StartMenuClass[] = L"DV2ControlHost";
+const wchar_t StartMenuName[] = L"Start Menu";
+const wchar_t WallpaperClass[] = L"LumekDemoWallpaper";
+
+constexpr int TaskbarHeight = 40;
+constexpr int ButtonWidth = 60;
+// Windows 7's Start button stands out of its taskbar towards the middle of the screen, so
+// that the orb over it, taller than the taskbar, stays whole on the screen at either edge.
+constexpr int ButtonRise = 4;
+constexpr RECT BandRect{ButtonWidth, 0, 600, TaskbarHeight};
+constexpr int ClockWidth = 80;
+constexpr SIZE MenuSize{400, 480};
+
+// A vertical fill from one colour to another.
+struct Shade {
+    COLORREF Top;
+    COLORREF Bottom;
+};
+constexpr Shade Sky{RGB(30, 110, 180), RGB(8, 40, 90)};
+constexpr Shade Glass{RGB(64, 88, 122), RGB(20, 32, 54)};
+constexpr Shade LitGlass{RGB(110, 140, 180), RGB(45, 70, 110)};
+constexpr Shade MenuGlass{RGB(72, 108, 152), RGB(28, 50, 84)};
+constexpr COLORREF Rim = RGB(12, 20, 36);
+constexpr COLORREF Highlight = RGB(130, 160, 200);
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Ink = RGB(20, 20, 30);
+constexpr COLORREF Hint = RGB(120, 120, 130);
+
+enum class Edge { Top, Bottom };
+
+struct Desktop {
+    UniqueWindow Wallpaper;
+    UniqueWindow Taskbar;
+    HWND StartButton = nullptr;
+    UniqueWindow StartMenu;
+    Edge Dock = Edge::Bottom;
+};
+Desktop Shell;
+
+// The system's icons that the entries show, by their numbers (0: none).
+constexpr WORD NoIcon = 0;
+constexpr WORD ProgramIcon = 32512;  // IDI_APPLICATION
+constexpr WORD InfoIcon = 32516;     // IDI_INFORMATION
+constexpr WORD ArrowCursor = 32512;  // IDC_ARROW
+
+// One entry of a list drawn in a column: its text and its icon.
+struct Entry {
+    const wchar_t* Text;
+    WORD Icon;
+};
+constexpr Entry Programs[] = {{L"Getting Started", InfoIcon}, {L"Calculator", ProgramIcon},
+                              {L"Notepad", ProgramIcon}, {L"Paint", ProgramIcon},
+                              {L"Command Prompt", ProgramIcon}, {L"Lumek", ProgramIcon}};
+constexpr Entry Places[] = {{L"Demo", NoIcon},          {L"Documents", NoIcon},
+                            {L"Pictures", NoIcon},      {L"Music", NoIcon},
+                            {L"Computer", NoIcon},      {L"Control Panel", NoIcon},
+                            {L"Devices and Printers", NoIcon}, {L"Help and Support", NoIcon}};
+constexpr Entry Tasks[] = {{L"Libraries", ProgramIcon}, {L"Internet", InfoIcon},
+                           {L"Notepad", ProgramIcon}};
+constexpr int TaskWidth = 160;
+constexpr int RowHeight = 34;
+constexpr int IconSize = 24;
+
+SIZE ScreenSize()
+{
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+RECT TaskbarRect(Edge edge)
+{
+    const SIZE screen = ScreenSize();
+    const LONG top = edge == Edge::Bottom ? screen.cy - TaskbarHeight : 0;
+    return {0, top, screen.cx, top + TaskbarHeight};
+}
+
+RECT StartButtonRect(Edge edge)
+{
+    const LONG top = edge == Edge::Bottom ? -ButtonRise : ButtonRise;
+    return {0, top, ButtonWidth, top + TaskbarHeight};
+}
+
+// Beside the taskbar, at the screen's left edge.
+POINT StartMenuCorner(Edge edge)
+{
+    const RECT taskbar = TaskbarRect(edge);
+    return {0, edge == Edge::Bottom ? taskbar.top - MenuSize.cy : taskbar.bottom};
+}
+
+void FillShade(HDC dc, const RECT& rect, Shade shade)
+{
+    TRIVERTEX corners[2] = {
+        {rect.left, rect.top, static_cast<COLOR16>(GetRValue(shade.Top) << 8),
+         static_cast<COLOR16>(GetGValue(shade.Top) << 8),
+         static_cast<COLOR16>(GetBValue(shade.Top) << 8), 0xFF00},
+        {rect.right, rect.bottom, static_cast<COLOR16>(GetRValue(shade.Bottom) << 8),
+         static_cast<COLOR16>(GetGValue(shade.Bottom) << 8),
+         static_cast<COLOR16>(GetBValue(shade.Bottom) << 8), 0xFF00}};
+    GRADIENT_RECT span{0, 1};
+    GradientFill(dc, corners, 2, &span, 1, GRADIENT_FILL_RECT_V);
+}
+
+void FillColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    const UniqueGdiObject brush(CreateSolidBrush(colour));
+    FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+}
+
+void Frame(HDC dc, const RECT& rect, COLORREF colour)
+{
+    const UniqueGdiObject brush(CreateSolidBrush(colour));
+    FrameRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+}
+
+void Write(HDC dc, const wchar_t* text, RECT rect, COLORREF colour, UINT format)
+{
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(dc, text, -1, &rect, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+// An entry in a row: its icon, if it has one, then its text.
+void DrawEntry(HDC dc, const Entry& entry, RECT row, COLORREF colour)
+{
+    if (entry.Icon != NoIcon) {
+        const int top = (row.top + row.bottom - IconSize) / 2;
+        DrawIconEx(dc, row.left, top, LoadIconW(nullptr, MAKEINTRESOURCEW(entry.Icon)), IconSize, IconSize, 0,
+                   nullptr, DI_NORMAL);
+        row.left += IconSize + 8;
+    }
+    Write(dc, entry.Text, row, colour, DT_LEFT);
+}
+
+template <size_t Count>
+void DrawColumn(HDC dc, const Entry (&entries)[Count], RECT row, COLORREF colour)
+{
+    row.bottom = row.top + RowHeight;
+    for (const Entry& entry : entries) {
+        DrawEntry(dc, entry, row, colour);
+        OffsetRect(&row, 0, RowHeight);
+    }
+}
+
+// A raised glass button with its text centred.
+void DrawGlassButton(HDC dc, const RECT& rect, const wchar_t* text)
+{
+    FillShade(dc, rect, LitGlass);
+    Frame(dc, rect, Highlight);
+    Write(dc, text, rect, White, DT_CENTER);
+}
+
+// The taskbar's glass, with its line of light along the edge that faces the middle of the
+// screen; the band area draws the same under its buttons.
+void PaintGlassBar(HDC dc, const RECT& client)
+{
+    FillShade(dc, client, Glass);
+    RECT line = client;
+    if (Shell.Dock == Edge::Bottom)
+        line.bottom = line.top + 1;
+    else
+        line.top = line.bottom - 1;
+    FillColour(dc, line, Highlight);
+}
+
+void PaintTaskbar(HWND window, HDC dc)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    PaintGlassBar(dc, client);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t clock[16];
+    std::swprintf(clock, sizeof(clock) / sizeof(clock[0]), L"%u:%02u", now.wHour, now.wMinute);
+    const RECT place{client.right - ClockWidth, client.top, client.right, client.bottom};
+    Write(dc, clock, place, White, DT_CENTER);
+}
+
+void PaintBand(HWND window, HDC dc)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    PaintGlassBar(dc, client);
+    RECT task{client.left + 4, client.top + 3, client.left + 4 + TaskWidth, client.bottom - 3};
+    for (const Entry& entry : Tasks) {
+        FillShade(dc, task, &entry == Tasks ? LitGlass : MenuGlass);
+        Frame(dc, task, Highlight);
+        RECT row = task;
+        row.left += 8;
+        DrawEntry(dc, entry, row, White);
+        OffsetRect(&task, TaskWidth + 4, 0);
+    }
+}
+
+// Two columns, as Windows 7 has them: the programs on white, the places on the glass; the
+// search box and the Shut down button below.
+void PaintStartMenu(HWND window, HDC dc)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    FillShade(dc, client, MenuGlass);
+    Frame(dc, client, Rim);
+    const RECT programs{8, 8, 250, client.bottom - 52};
+    FillColour(dc, programs, White);
+    DrawColumn(dc, Programs, {programs.left + 8, programs.top + 8, programs.right, 0}, Ink);
+    const RECT all{programs.left + 8, programs.bottom - 36, programs.right, programs.bottom};
+    FillColour(dc, {all.left, all.top - 4, all.right - 8, all.top - 3}, Hint);
+    Write(dc, L"All Programs", all, Ink, DT_LEFT);
+    DrawColumn(dc, Places, {programs.right + 14, programs.top + 8, client.right - 8, 0}, White);
+    const RECT search{programs.left, client.bottom - 42, programs.right, client.bottom - 14};
+    FillColour(dc, search, White);
+    Frame(dc, search, Hint);
+    Write(dc, L"  Search programs and files", search, Hint, DT_LEFT);
+    DrawGlassButton(dc, {programs.right + 14, search.top, programs.right + 110, search.bottom},
+                    L"Shut down");
+}
+
+void PaintWallpaper(HWND window, HDC dc)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    FillShade(dc, client, Sky);
+}
+
+template <void (*Paint)(HWND, HDC)>
+LRESULT CALLBACK PaintedProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT paint;
+        Paint(window, BeginPaint(window, &paint));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND)
+        return 1;
+    // None of the shell's windows takes the activation from a click: under Wine a window
+    // that is activated can be drawn over the topmost orb, which stays above it all the same.
+    if (msg == WM_MOUSEACTIVATE)
+        return MA_NOACTIVATE;
+    if (msg == WM_LBUTTONUP && window == Shell.StartMenu.Get())
+        ShowWindow(window, SW_HIDE);
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+// Shown without taking the activation, and above everything but the orb: the orb lifts
+// itself over an open Start menu.
+void ToggleStartMenu()
+{
+    HWND menu = Shell.StartMenu.Get();
+    if (IsWindowVisible(menu)) {
+        ShowWindow(menu, SW_HIDE);
+        return;
+    }
+    const POINT corner = StartMenuCorner(Shell.Dock);
+    SetWindowPos(menu, HWND_TOPMOST, corner.x, corner.y, MenuSize.cx, MenuSize.cy,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+// The Start button first: whoever follows the taskbar's move then finds the button in its
+// new place.
+void DockAt(Edge edge)
+{
+    Shell.Dock = edge;
+    const RECT button = StartButtonRect(edge);
+    MoveWindow(Shell.StartButton, button.left, button.top, button.right - button.left,
+               button.bottom - button.top, TRUE);
+    const RECT taskbar = TaskbarRect(edge);
+    SetWindowPos(Shell.Taskbar.Get(), nullptr, taskbar.left, taskbar.top,
+                 taskbar.right - taskbar.left, taskbar.bottom - taskbar.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(Shell.Taskbar.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Where the mouse lets go of a dragged taskbar: the half of the screen it is in.
+void EndDrag(HWND taskbar)
+{
+    if (GetCapture() != taskbar)
+        return;
+    ReleaseCapture();
+    const DWORD at = GetMessagePos();
+    DockAt(GET_Y_LPARAM(at) < ScreenSize().cy / 2 ? Edge::Top : Edge::Bottom);
+}
+
+LRESULT CALLBACK TaskbarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_TASKLIST)
+            break;
+        ToggleStartMenu();
+        return 0;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == Shell.StartButton)
+            ToggleStartMenu();
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        return 0;
+    case WM_LBUTTONUP:
+        EndDrag(window);
+        return 0;
+    }
+    return PaintedProc<PaintTaskbar>(window, msg, wParam, lParam);
+}
+
+void RegisterClassWith(const wchar_t* name, WNDPROC procedure)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(ArrowCursor));
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
+HWND CreateAt(DWORD exStyle, const wchar_t* className, const wchar_t* name, DWORD style,
+              const RECT& rect, HWND parent)
+{
+    return CreateWindowExW(exStyle, className, name, style, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// Below every other window, and never the active one; a click on it does nothing.
+void CreateWallpaper()
+{
+    const SIZE screen = ScreenSize();
+    Shell.Wallpaper.Reset(CreateAt(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WallpaperClass, L"",
+                                   WS_POPUP | WS_DISABLED, {0, 0, screen.cx, screen.cy}, nullptr));
+    SetWindowPos(Shell.Wallpaper.Get(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CreateTaskbar()
+{
+    Shell.Taskbar.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClass, L"",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                                 TaskbarRect(Shell.Dock), nullptr));
+    Shell.StartButton = CreateAt(0, L"Button", L"Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                 StartButtonRect(Shell.Dock), Shell.Taskbar.Get());
+    CreateAt(0, BandClass, L"", WS_CHILD | WS_VISIBLE, BandRect, Shell.Taskbar.Get());
+}
+
+void CreateStartMenu()
+{
+    const POINT corner = StartMenuCorner(Shell.Dock);
+    Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass,
+                                   StartMenuName, WS_POPUP,
+                                   {corner.x, corner.y, corner.x + MenuSize.cx,
+                                    corner.y + MenuSize.cy},
+                                   nullptr));
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    RegisterClassWith(WallpaperClass, PaintedProc<PaintWallpaper>);
+    RegisterClassWith(TaskbarClass, TaskbarProc);
+    RegisterClassWith(BandClass, PaintedProc<PaintBand>);
+    RegisterClassWith(StartMenuClass, PaintedProc<PaintStartMenu>);
+    CreateWallpaper();
+    CreateTaskbar();
+    CreateStartMenu();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
