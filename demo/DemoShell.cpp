@@ -11,8 +11,6 @@
 #include <windows.h>
 #include <windowsx.h>
 
-#include <cwchar>
-
 #include "UniqueHandle.h"
 
 namespace {
@@ -27,11 +25,14 @@ const wchar_t WallpaperClass[] = L"LumekDemoWallpaper";
 
 constexpr int TaskbarHeight = 40;
 constexpr int ButtonWidth = 60;
-// Windows 7's Start button stands out of its taskbar towards the middle of the screen, so
-// that the orb over it, taller than the taskbar, stays whole on the screen at either edge.
+// The Start button stands out of the taskbar by this much towards the middle of the screen,
+// as Windows 7's orb does: the orb, taller than the taskbar and centred on the button, then
+// stays whole on the screen at either edge.
 constexpr int ButtonRise = 4;
 constexpr RECT BandRect{ButtonWidth, 0, 600, TaskbarHeight};
 constexpr int ClockWidth = 80;
+// The clock stands still, so that the pictures of a demo run are the same from run to run.
+const wchar_t ClockText[] = L"10:30";
 constexpr SIZE MenuSize{400, 480};
 
 // A vertical fill from one colour to another.
@@ -103,10 +104,18 @@ RECT StartButtonRect(Edge edge)
 }
 
 // Beside the taskbar, at the screen's left edge.
-POINT StartMenuCorner(Edge edge)
+RECT StartMenuRect(Edge edge)
 {
     const RECT taskbar = TaskbarRect(edge);
-    return {0, edge == Edge::Bottom ? taskbar.top - MenuSize.cy : taskbar.bottom};
+    const LONG top = edge == Edge::Bottom ? taskbar.top - MenuSize.cy : taskbar.bottom;
+    return {0, top, MenuSize.cx, top + MenuSize.cy};
+}
+
+// Puts a window at a rectangle of its parent's, or of the screen, without activating it.
+void Place(HWND window, HWND insertAfter, const RECT& rect, UINT flags)
+{
+    SetWindowPos(window, insertAfter, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, flags | SWP_NOACTIVATE);
 }
 
 void FillShade(HDC dc, const RECT& rect, Shade shade)
@@ -190,12 +199,8 @@ void PaintTaskbar(HWND window, HDC dc)
     RECT client;
     GetClientRect(window, &client);
     PaintGlassBar(dc, client);
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    wchar_t clock[16];
-    std::swprintf(clock, sizeof(clock) / sizeof(clock[0]), L"%u:%02u", now.wHour, now.wMinute);
     const RECT place{client.right - ClockWidth, client.top, client.right, client.bottom};
-    Write(dc, clock, place, White, DT_CENTER);
+    Write(dc, ClockText, place, White, DT_CENTER);
 }
 
 void PaintBand(HWND window, HDC dc)
@@ -259,9 +264,17 @@ LRESULT CALLBACK PaintedProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
     // that is activated can be drawn over the topmost orb, which stays above it all the same.
     if (msg == WM_MOUSEACTIVATE)
         return MA_NOACTIVATE;
-    if (msg == WM_LBUTTONUP && window == Shell.StartMenu.Get())
-        ShowWindow(window, SW_HIDE);
     return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+// A click in the menu closes it, as choosing one of its entries would.
+LRESULT CALLBACK StartMenuProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_LBUTTONUP) {
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    }
+    return PaintedProc<PaintStartMenu>(window, msg, wParam, lParam);
 }
 
 // Shown without taking the activation, and above everything but the orb: the orb lifts
@@ -273,9 +286,7 @@ void ToggleStartMenu()
         ShowWindow(menu, SW_HIDE);
         return;
     }
-    const POINT corner = StartMenuCorner(Shell.Dock);
-    SetWindowPos(menu, HWND_TOPMOST, corner.x, corner.y, MenuSize.cx, MenuSize.cy,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    Place(menu, HWND_TOPMOST, StartMenuRect(Shell.Dock), SWP_SHOWWINDOW);
 }
 
 // The Start button first: whoever follows the taskbar's move then finds the button in its
@@ -283,13 +294,8 @@ void ToggleStartMenu()
 void DockAt(Edge edge)
 {
     Shell.Dock = edge;
-    const RECT button = StartButtonRect(edge);
-    MoveWindow(Shell.StartButton, button.left, button.top, button.right - button.left,
-               button.bottom - button.top, TRUE);
-    const RECT taskbar = TaskbarRect(edge);
-    SetWindowPos(Shell.Taskbar.Get(), nullptr, taskbar.left, taskbar.top,
-                 taskbar.right - taskbar.left, taskbar.bottom - taskbar.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(Shell.StartButton, nullptr, StartButtonRect(edge), SWP_NOZORDER);
+    Place(Shell.Taskbar.Get(), nullptr, TaskbarRect(edge), SWP_NOZORDER);
     RedrawWindow(Shell.Taskbar.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -335,11 +341,10 @@ void RegisterClassWith(const wchar_t* name, WNDPROC procedure)
     RegisterClassW(&windowClass);
 }
 
-HWND CreateAt(DWORD exStyle, const wchar_t* className, const wchar_t* name, DWORD style,
-              const RECT& rect, HWND parent)
+HWND Create(DWORD exStyle, const wchar_t* className, const wchar_t* name, DWORD style,
+            HWND parent)
 {
-    return CreateWindowExW(exStyle, className, name, style, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+    return CreateWindowExW(exStyle, className, name, style, 0, 0, 0, 0, parent, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -347,30 +352,21 @@ HWND CreateAt(DWORD exStyle, const wchar_t* className, const wchar_t* name, DWOR
 void CreateWallpaper()
 {
     const SIZE screen = ScreenSize();
-    Shell.Wallpaper.Reset(CreateAt(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WallpaperClass, L"",
-                                   WS_POPUP | WS_DISABLED, {0, 0, screen.cx, screen.cy}, nullptr));
-    SetWindowPos(Shell.Wallpaper.Get(), HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Shell.Wallpaper.Reset(Create(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WallpaperClass, L"",
+                                 WS_POPUP | WS_DISABLED, nullptr));
+    Place(Shell.Wallpaper.Get(), HWND_BOTTOM, {0, 0, screen.cx, screen.cy}, SWP_SHOWWINDOW);
 }
 
 void CreateTaskbar()
 {
-    Shell.Taskbar.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClass, L"",
-                                 WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                                 TaskbarRect(Shell.Dock), nullptr));
-    Shell.StartButton = CreateAt(0, L"Button", L"Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                 StartButtonRect(Shell.Dock), Shell.Taskbar.Get());
-    CreateAt(0, BandClass, L"", WS_CHILD | WS_VISIBLE, BandRect, Shell.Taskbar.Get());
-}
-
-void CreateStartMenu()
-{
-    const POINT corner = StartMenuCorner(Shell.Dock);
-    Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass,
-                                   StartMenuName, WS_POPUP,
-                                   {corner.x, corner.y, corner.x + MenuSize.cx,
-                                    corner.y + MenuSize.cy},
-                                   nullptr));
+    Shell.Taskbar.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClass, L"",
+                               WS_POPUP | WS_CLIPCHILDREN, nullptr));
+    Shell.StartButton = Create(0, L"Button", L"Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                               Shell.Taskbar.Get());
+    Place(Create(0, BandClass, L"", WS_CHILD | WS_VISIBLE, Shell.Taskbar.Get()), nullptr,
+          BandRect, SWP_NOZORDER);
+    DockAt(Shell.Dock);
+    ShowWindow(Shell.Taskbar.Get(), SW_SHOWNA);
 }
 
 }  // namespace
@@ -380,10 +376,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     RegisterClassWith(WallpaperClass, PaintedProc<PaintWallpaper>);
     RegisterClassWith(TaskbarClass, TaskbarProc);
     RegisterClassWith(BandClass, PaintedProc<PaintBand>);
-    RegisterClassWith(StartMenuClass, PaintedProc<PaintStartMenu>);
+    RegisterClassWith(StartMenuClass, StartMenuProc);
     CreateWallpaper();
     CreateTaskbar();
-    CreateStartMenu();
+    Shell.StartMenu.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass, StartMenuName,
+                                 WS_POPUP, nullptr));
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
