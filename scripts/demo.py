@@ -11,7 +11,6 @@ pictures of the product at work, uninstalls it and prints what is left; three ti
 Every picture lands in build/demo/, one folder a run.
 """
 import contextlib
-import shutil
 import subprocess
 import tempfile
 
@@ -111,7 +110,8 @@ def crop(shot, region, path):
 
 def close_up(shots, corner, path):
     """The taskbar's left end in the rest, hover and pressed shots, side by side, enlarged."""
-    region = region_around((0, corner[1], corner[0] + FRAME_WIDTH, corner[1] + FRAME_HEIGHT))
+    _, top, right, bottom = orb_rect(corner)
+    region = region_around((0, top, right, bottom))
     parts = [["(", str(shots[name]), *crop_args(region), ")"]
              for name in ("rest", "hover", "pressed")]
     return write_small_png([*sum(parts, []), "-bordercolor", "white", "-border", "4",
@@ -224,11 +224,13 @@ def wine_taskbar_pictures(prefix, name):
     print()
 
 
-def run(heading, prefix, start_shell, pictures):
-    """Installs into the prefix, shows the product there in pictures, and uninstalls."""
+def run(heading, prefix, pictures, start_shell=None):
+    """Installs into the prefix (once start_shell has started a shell there), shows the
+    product there in pictures, and uninstalls."""
     print(f"######## {heading}\n")
     with prefix:
-        start_shell(prefix)
+        if start_shell:
+            start_shell(prefix)
         print(f"Running {SETUP_FOLDER}\\LumekSetup.exe in a fresh Wine prefix ...")
         result = run_setup(prefix)
         print(f"LumekSetup.exe exited with code {result.returncode}\n")
@@ -253,11 +255,10 @@ def start_demo_shell(prefix):
 
 
 def main():
-    run("On a desktop shaped as Windows 7's", Prefix(shell_taskbar=False), start_demo_shell,
-        windows7_pictures)
-    run("On Wine's own taskbar", Prefix(), lambda prefix: None,
-        lambda prefix: wine_taskbar_pictures(prefix, "wine"))
-    run("On Wine's own taskbar, 64-bit Windows", Prefix(arch="win64"), lambda prefix: None,
+    run("On a desktop shaped as Windows 7's", Prefix(shell_taskbar=False), windows7_pictures,
+        start_shell=start_demo_shell)
+    run("On Wine's own taskbar", Prefix(), lambda prefix: wine_taskbar_pictures(prefix, "wine"))
+    run("On Wine's own taskbar, 64-bit Windows", Prefix(arch="win64"),
         lambda prefix: wine_taskbar_pictures(prefix, "wine64"))
 
 
