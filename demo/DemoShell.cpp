@@ -147,7 +147,7 @@ void Write(HDC dc, const wchar_t* text, RECT rect, COLORREF colour, UINT format)
 {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const UniqueSelection font = SelectInto(dc, GetStockObject(DEFAULT_GUI_FONT));
     DrawTextW(dc, text, -1, &rect, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
@@ -156,8 +156,8 @@ void DrawEntry(HDC dc, const Entry& entry, RECT row, COLORREF colour)
 {
     if (entry.Icon != NoIcon) {
         const int top = (row.top + row.bottom - IconSize) / 2;
-        DrawIconEx(dc, row.left, top, LoadIconW(nullptr, MAKEINTRESOURCEW(entry.Icon)), IconSize, IconSize, 0,
-                   nullptr, DI_NORMAL);
+        DrawIconEx(dc, row.left, top, LoadIconW(nullptr, MAKEINTRESOURCEW(entry.Icon)),
+                   IconSize, IconSize, 0, nullptr, DI_NORMAL);
         row.left += IconSize + 8;
     }
     Write(dc, entry.Text, row, colour, DT_LEFT);
@@ -194,22 +194,19 @@ void PaintGlassBar(HDC dc, const RECT& client)
     FillColour(dc, line, Highlight);
 }
 
-void PaintTaskbar(HWND window, HDC dc)
+void PaintTaskbar(HDC dc, const RECT& client)
 {
-    RECT client;
-    GetClientRect(window, &client);
     PaintGlassBar(dc, client);
     const RECT place{client.right - ClockWidth, client.top, client.right, client.bottom};
     Write(dc, ClockText, place, White, DT_CENTER);
 }
 
-void PaintBand(HWND window, HDC dc)
+void PaintBand(HDC dc, const RECT& client)
 {
-    RECT client;
-    GetClientRect(window, &client);
     PaintGlassBar(dc, client);
     RECT task{client.left + 4, client.top + 3, client.left + 4 + TaskWidth, client.bottom - 3};
     for (const Entry& entry : Tasks) {
+        // The first program's window is the active one.
         FillShade(dc, task, &entry == Tasks ? LitGlass : MenuGlass);
         Frame(dc, task, Highlight);
         RECT row = task;
@@ -221,10 +218,8 @@ void PaintBand(HWND window, HDC dc)
 
 // Two columns, as Windows 7 has them: the programs on white, the places on the glass; the
 // search box and the Shut down button below.
-void PaintStartMenu(HWND window, HDC dc)
+void PaintStartMenu(HDC dc, const RECT& client)
 {
-    RECT client;
-    GetClientRect(window, &client);
     FillShade(dc, client, MenuGlass);
     Frame(dc, client, Rim);
     const RECT programs{8, 8, 250, client.bottom - 52};
@@ -242,19 +237,21 @@ void PaintStartMenu(HWND window, HDC dc)
                     L"Shut down");
 }
 
-void PaintWallpaper(HWND window, HDC dc)
+void PaintWallpaper(HDC dc, const RECT& client)
 {
-    RECT client;
-    GetClientRect(window, &client);
     FillShade(dc, client, Sky);
 }
 
-template <void (*Paint)(HWND, HDC)>
+// A window that Paint draws whole, given its client rectangle.
+template <void (*Paint)(HDC, const RECT&)>
 LRESULT CALLBACK PaintedProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_PAINT) {
         PAINTSTRUCT paint;
-        Paint(window, BeginPaint(window, &paint));
+        const HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        Paint(dc, client);
         EndPaint(window, &paint);
         return 0;
     }
