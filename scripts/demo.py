@@ -17,8 +17,8 @@ import tempfile
 from winelab import Prefix
 from winelab.build import BUILD_DIR as BUILD, ROOT
 from winelab.lumek import INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
-from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, REST, SCREEN_HEIGHT, SCREEN_WIDTH,
-                         choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
+from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT,
+                         SCREEN_WIDTH,                         choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
                          save_orb_screenshots, taskbar_state, wait_for_frame,
                          wait_for_orb_on_button)
 
@@ -143,6 +143,12 @@ def save_orb_menu(prefix, corner, folder, before):
     choose_from_orb_menu(prefix, corner, START_WITH_WINDOWS_ROW)
     assert prefix.wait_for(lambda: prefix.reg_query(RUN_KEY, "Lumek")), "no autostart value"
     prefix.screenshot(before)
+    # The mouse comes onto the orb anew and the orb lights up before the click, so that the
+    # picture shows the same frame from run to run.
+    prefix.xdotool("mousemove", *AWAY)
+    assert wait_for_frame(prefix, corner, REST), "the orb away from the mouse is lit"
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1])
+    assert wait_for_frame(prefix, corner, HOVER), "the orb under the mouse is not lit"
     menu = rect_of(open_orb_menu(prefix, corner).split("rect=")[1])
     path = folder / "orb-menu.png"
     prefix.screenshot(path)
