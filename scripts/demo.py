@@ -18,7 +18,7 @@ from winelab import Prefix
 from winelab.build import BUILD_DIR as BUILD, ROOT
 from winelab.lumek import INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
 from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT,
-                         SCREEN_WIDTH,                         choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
+                         SCREEN_WIDTH, choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
                          save_orb_screenshots, taskbar_state, wait_for_frame,
                          wait_for_orb_on_button)
 
