@@ -125,6 +125,9 @@ LRESULT CALLBACK OrbWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_RBUTTONUP:
         ShowOrbMenu(Orb.OrbMenu.Get(), Orb.OrbWindow);
+        // The menu's loop had the mouse and may have ended the orb's leave tracking without a
+        // leave: the orb would then stay dark under the mouse. Start over as if it had left.
+        OnMouse(OrbMouse::Leave);
         return 0;
     case WM_MOUSELEAVE:
         OnMouse(OrbMouse::Leave);

@@ -1,18 +1,39 @@
-"""The main job's body: install into a fresh prefix and print what is there."""
-import shutil
+"""The main job's body: installs Lumek into fresh Wine prefixes, prints what is there, saves
+pictures of the product at work, uninstalls it and prints what is left; three times:
+
+- on a desktop shaped as Windows 7's (demo/DemoShell.cpp; Wine's own taskbar off): the whole
+  screen with the orb at rest, the orb under the mouse, pressed with the Start menu open, its
+  right-click menu, its About box, and the orb on the taskbar moved to the top edge. The
+  README shows these, copied into docs/;
+- on Wine's own taskbar, 20 pixels high, and on Wine's own taskbar in a 64-bit prefix (with
+  the 64-bit build): at rest, under the mouse and pressed.
+
+Every picture lands in build/demo/, one folder a run.
+"""
+import contextlib
 import subprocess
+import tempfile
 
 from winelab import Prefix
-from winelab.build import BUILD_DIR as BUILD
-from winelab.lumek import INSTALL_DIR, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
-from winelab.orb import save_orb_screenshots
+from winelab.build import BUILD_DIR as BUILD, ROOT
+from winelab.lumek import INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
+from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT,
+                         SCREEN_WIDTH, choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
+                         save_orb_screenshots, taskbar_state, wait_for_frame,
+                         wait_for_orb_on_button)
 
-SCREENSHOT = BUILD / "demo.png"
+PICTURES = BUILD / "demo"
+DOCS = ROOT / "docs"
+DEMO_SHELL = BUILD / "demo" / "demo_shell.exe"
+# The rows of the orb's right-click menu, as many Down keys away.
+ABOUT_ROW, START_WITH_WINDOWS_ROW = 2, 3
+AWAY = (1000, 400)  # a place for the mouse away from the orb, its menus and the taskbar
+MARGIN = 16  # around what a cropped picture shows
 
 
 def show_install_dir(prefix):
     root = install_dir(prefix)
-    print(f"Files in {INSTALL_DIR}:")
+    print(f"Files in {INSTALL_DIRS[prefix.arch]}:")
     if not root.exists():
         print("  (the folder does not exist)")
         return
@@ -35,16 +56,6 @@ def show_registry(prefix):
         print(f"  {name:<16} {data}")
 
 
-def close_up(shots):
-    """The taskbar's left end in the three shots, side by side, enlarged three times."""
-    path = BUILD / "demo-orb.png"
-    crops = [["(", str(shots[name]), "-crop", "130x44+0+724", "+repage", ")"]
-             for name in ("rest", "hover", "pressed")]
-    subprocess.run(["convert", *sum(crops, []), "-bordercolor", "white", "-border", "4",
-                    "+append", "-scale", "300%", str(path)], check=True)
-    return path
-
-
 def show_state(prefix, heading):
     print(f"== {heading}")
     show_install_dir(prefix)
@@ -56,27 +67,205 @@ def show_state(prefix, heading):
     print()
 
 
-def main():
-    with Prefix() as prefix:
+def saved(what, path):
+    print(f"  {what}: {path}")
+    return path
+
+
+# Pictures: crops of the screen, and the ones the README shows.
+
+def region_around(*rects, margin=MARGIN):
+    """The smallest rectangle (left, top, right, bottom) that holds them all and a margin,
+    within the screen."""
+    return (max(min(r[0] for r in rects) - margin, 0), max(min(r[1] for r in rects) - margin, 0),
+            min(max(r[2] for r in rects) + margin, SCREEN_WIDTH),
+            min(max(r[3] for r in rects) + margin, SCREEN_HEIGHT))
+
+
+def changed_region(before, after):
+    """Where two screenshots differ, as (left, top, right, bottom)."""
+    geometry = subprocess.run(
+        ["convert", str(before), str(after), "-compose", "difference", "-composite",
+         "-fuzz", "2%", "-trim", "-format", "%w %h %X %Y", "info:"],
+        capture_output=True, check=True, text=True).stdout.split()
+    width, height, left, top = (int(v) for v in geometry)
+    return left, top, left + width, top + height
+
+
+def crop_args(region):
+    left, top, right, bottom = region
+    return ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
+
+
+def write_small_png(arguments, path):
+    """Runs convert on the arguments into a PNG of few colours, for docs/."""
+    subprocess.run(["convert", *arguments, "-strip", "-dither", "None", "-colors", "256",
+                    "-define", "png:compression-level=9", f"PNG8:{path}"], check=True)
+    return path
+
+
+def crop(shot, region, path):
+    return write_small_png([str(shot), *crop_args(region)], path)
+
+
+def close_up(shots, corner, path):
+    """The taskbar's left end in the rest, hover and pressed shots, side by side, enlarged."""
+    _, top, right, bottom = orb_rect(corner)
+    region = region_around((0, top, right, bottom))
+    parts = [["(", str(shots[name]), *crop_args(region), ")"]
+             for name in ("rest", "hover", "pressed")]
+    return write_small_png([*sum(parts, []), "-bordercolor", "white", "-border", "4",
+                            "+append", "-scale", "200%"], path)
+
+
+def orb_rect(corner):
+    return (*corner, corner[0] + FRAME_WIDTH, corner[1] + FRAME_HEIGHT)
+
+
+# The desktop shaped as Windows 7's.
+
+@contextlib.contextmanager
+def shells_start_menu(prefix, corner):
+    """Holds the demo shell's Start menu open: the orb, under the mouse, opens it on a click;
+    a click in the menu, just above the taskbar, closes it."""
+    prefix.xdotool("click", "1")
+    try:
+        yield
+    finally:
+        taskbar = rect_of(taskbar_state(prefix)["taskbar"])
+        prefix.xdotool("mousemove", 300, taskbar[1] - 60, "click", "1")
+        assert wait_for_frame(prefix, corner, REST), "the Start menu did not close"
+
+
+def save_orb_menu(prefix, corner, folder, before):
+    """Checks "Start With Windows" in the orb's right-click menu, opens the menu again and
+    saves it; returns the picture and the menu's rectangle."""
+    choose_from_orb_menu(prefix, corner, START_WITH_WINDOWS_ROW)
+    assert prefix.wait_for(lambda: prefix.reg_query(RUN_KEY, "Lumek")), "no autostart value"
+    prefix.screenshot(before)
+    # The mouse comes onto the orb anew and the orb lights up before the click, so that the
+    # picture shows the same frame from run to run.
+    prefix.xdotool("mousemove", *AWAY)
+    assert wait_for_frame(prefix, corner, REST), "the orb away from the mouse is lit"
+    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1])
+    assert wait_for_frame(prefix, corner, HOVER), "the orb under the mouse is not lit"
+    menu = rect_of(open_orb_menu(prefix, corner).split("rect=")[1])
+    path = folder / "orb-menu.png"
+    prefix.screenshot(path)
+    orbprobe(prefix, "keys", "escape")
+    return path, menu
+
+
+def save_about_box(prefix, corner, folder):
+    choose_from_orb_menu(prefix, corner, ABOUT_ROW)
+    orbprobe(prefix, "box", "About")
+    path = folder / "about.png"
+    prefix.screenshot(path)
+    orbprobe(prefix, "close-box", "About")
+    return path
+
+
+def drag_taskbar_to_top(prefix, folder):
+    """Drags the taskbar by its free part, between the band area and the clock, to the top
+    of the screen; saves the screen once the orb has followed. Returns the picture and the
+    orb's corner."""
+    taskbar = rect_of(taskbar_state(prefix)["taskbar"])
+    grab = (taskbar[2] - 200, (taskbar[1] + taskbar[3]) // 2)
+    prefix.xdotool("mousemove", *grab, "mousedown", "1", "sleep", "0.3", "mousemove", grab[0],
+                   SCREEN_HEIGHT // 2, "sleep", "0.3", "mousemove", grab[0], 10, "sleep", "0.3",
+                   "mouseup", "1")
+    assert prefix.wait_for(lambda: rect_of(taskbar_state(prefix)["taskbar"])[1] == 0), \
+        "the taskbar did not move to the top"
+    corner = wait_for_orb_on_button(prefix)
+    prefix.xdotool("mousemove", *AWAY)
+    assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
+    path = folder / "taskbar-top.png"
+    prefix.screenshot(path)
+    return path, corner
+
+
+def windows7_pictures(prefix):
+    folder = PICTURES / "windows7"
+    folder.mkdir(parents=True, exist_ok=True)
+    print("Pictures of the orb on a desktop shaped as Windows 7's:")
+    shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu)
+    corner = wait_for_orb_on_button(prefix)
+    saved("the whole screen, the orb at rest on the Start button", shots["rest"])
+    saved("the orb under the mouse", shots["hover"])
+    saved("the orb pressed, the Start menu open", shots["pressed"])
+    with tempfile.TemporaryDirectory() as scratch:
+        before = f"{scratch}/before.png"
+        orb_menu, menu = save_orb_menu(prefix, corner, folder, before)
+        saved("its right-click menu, Start With Windows checked", orb_menu)
+        about = saved("its About box", save_about_box(prefix, corner, folder))
+        about_region = region_around(changed_region(before, about), orb_rect(corner))
+    top, top_corner = drag_taskbar_to_top(prefix, folder)
+    saved("the orb on the taskbar moved to the top edge", top)
+
+    print("Copied into docs/ for the README:")
+    DOCS.mkdir(exist_ok=True)
+    saved("the whole screen", write_small_png([str(shots["rest"])], DOCS / "desktop.png"))
+    saved("rest, hover and pressed, enlarged",
+          close_up(shots, corner, DOCS / "orb-states.png"))
+    menu_region = region_around(changed_region(shots["hover"], shots["pressed"]),
+                                orb_rect(corner))
+    saved("the Start menu", crop(shots["pressed"], menu_region, DOCS / "start-menu.png"))
+    saved("the right-click menu",
+          crop(orb_menu, region_around(menu, orb_rect(corner)), DOCS / "orb-menu.png"))
+    saved("the About box", crop(about, about_region, DOCS / "about.png"))
+    top_region = region_around((0, 0, SCREEN_WIDTH, top_corner[1] + FRAME_HEIGHT), margin=0)
+    saved("the taskbar at the top", crop(top, top_region, DOCS / "taskbar-top.png"))
+    print()
+
+
+def wine_taskbar_pictures(prefix, name):
+    print(f"Pictures of the orb on Wine's own taskbar ({prefix.arch}):")
+    shots = save_orb_screenshots(prefix, PICTURES / name)
+    corner = wait_for_orb_on_button(prefix)
+    saved("the whole screen, the orb at rest", shots["rest"])
+    saved("the orb under the mouse", shots["hover"])
+    saved("the orb pressed while a Start menu is open", shots["pressed"])
+    saved("the three side by side, enlarged",
+          close_up(shots, corner, PICTURES / name / "orb-states.png"))
+    print()
+
+
+def run(heading, prefix, pictures, start_shell=None):
+    """Installs into the prefix (once start_shell has started a shell there), shows the
+    product there in pictures, and uninstalls."""
+    print(f"######## {heading}\n")
+    with prefix:
+        if start_shell:
+            start_shell(prefix)
         print(f"Running {SETUP_FOLDER}\\LumekSetup.exe in a fresh Wine prefix ...")
         result = run_setup(prefix)
         print(f"LumekSetup.exe exited with code {result.returncode}\n")
         prefix.wait_for(lambda: prefix.processes("Lumek.exe"))
         show_state(prefix, "After the install")
-
-        shots = save_orb_screenshots(prefix, BUILD / "demo")
-        shutil.copy(shots["rest"], SCREENSHOT)
-        print(f"The orb on the Start button: {SCREENSHOT}")
-        print("Its hover and pressed frames:", shots["hover"], shots["pressed"])
-        print(f"The three side by side, enlarged: {close_up(shots)}\n")
+        pictures(prefix)
 
         # The product holds its files while it runs, and Wine's WMI cannot show the
         # uninstaller that it runs: end it first, as the user would.
         prefix.kill("Lumek.exe")
-        print(f"Running {INSTALL_DIR}KillMe.exe ...")
-        result = prefix.run_wine(INSTALL_DIR + "KillMe.exe")
+        uninstaller = INSTALL_DIRS[prefix.arch] + "KillMe.exe"
+        print(f"Running {uninstaller} ...")
+        result = prefix.run_wine(uninstaller)
         print(f"KillMe.exe exited with code {result.returncode}\n")
         show_state(prefix, "After the uninstall")
+
+
+def start_demo_shell(prefix):
+    prefix.start_wine(DEMO_SHELL)
+    assert prefix.wait_for(lambda: taskbar_state(prefix)["button"] != "none", timeout=20), \
+        "the demo shell did not start"
+
+
+def main():
+    run("On a desktop shaped as Windows 7's", Prefix(shell_taskbar=False), windows7_pictures,
+        start_shell=start_demo_shell)
+    run("On Wine's own taskbar", Prefix(), lambda prefix: wine_taskbar_pictures(prefix, "wine"))
+    run("On Wine's own taskbar, 64-bit Windows", Prefix(arch="win64"),
+        lambda prefix: wine_taskbar_pictures(prefix, "wine64"))
 
 
 if __name__ == "__main__":

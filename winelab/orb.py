@@ -1,5 +1,6 @@
 """The product's orb on a prefix's screen: its frames read from the pixels, its right-click
 menu, and tests/taskbar's stand-in for the Windows shell."""
+import contextlib
 import functools
 import pathlib
 import subprocess
@@ -138,14 +139,9 @@ class StandInShell:
         self.process.wait(timeout=30)
 
 
-def save_orb_screenshots(prefix, folder, timeout=30):
-    """With the product started in the prefix, waits until the orb sits on the Start button of
-    the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
-    (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
-    (pressed.png; a stand-in shows one for the moment). Returns the three paths."""
-    folder = pathlib.Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-
+def wait_for_orb_on_button(prefix, timeout=30):
+    """Waits until the orb sits on the Start button of the taskbar there (Wine's own, or a
+    stand-in's); its top-left corner."""
     def orb_on_button():
         state = taskbar_state(prefix)
         if "none" in (state["orb"], state["button"]):
@@ -155,7 +151,28 @@ def save_orb_screenshots(prefix, folder, timeout=30):
 
     orb = prefix.wait_for(orb_on_button, timeout=timeout)
     assert orb, f"the orb is not on the Start button: {taskbar_state(prefix)}"
-    corner = orb[:2]
+    return orb[:2]
+
+
+@contextlib.contextmanager
+def standin_start_menu(prefix, corner):
+    """Holds a Start menu open: the stand-in's, shown alone, whatever the taskbar."""
+    start_menu = StandInShell(prefix, dock=None)
+    try:
+        yield
+    finally:
+        start_menu.exit()
+
+
+def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_menu):
+    """With the product started in the prefix, waits until the orb sits on the Start button of
+    the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
+    (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
+    (pressed.png), which start_menu(prefix, orb's corner), a context manager, holds open.
+    Returns the three paths."""
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    corner = wait_for_orb_on_button(prefix, timeout)
     shots = {name: folder / f"{name}.png" for name in ("rest", "hover", "pressed")}
     prefix.xdotool("mousemove", 1000, 10)
     assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
@@ -166,11 +183,7 @@ def save_orb_screenshots(prefix, folder, timeout=30):
                    min(corner[1] + ORB_CENTRE[1], SCREEN_HEIGHT - 4))
     assert wait_for_frame(prefix, corner, HOVER), "the orb does not show its hover frame"
     prefix.screenshot(shots["hover"])
-    start_menu = StandInShell(prefix, dock=None)
-    try:
+    with start_menu(prefix, corner):
         assert wait_for_frame(prefix, corner, PRESSED), "the orb does not show its pressed frame"
         prefix.screenshot(shots["pressed"])
-    finally:
-        start_menu.exit()
     return shots
-

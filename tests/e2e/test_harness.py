@@ -29,8 +29,10 @@ class PrefixTest(unittest.TestCase):
     def test_a_64_bit_prefix_runs_a_64_bit_desktop_shell(self):
         with Prefix(arch="win64") as prefix:
             # A 32-bit program that looks for the taskbar starts the desktop, and finds its
-            # taskbar across the bitness.
-            self.assertNotEqual(taskbar_state(prefix)["taskbar"], "none")
+            # taskbar across the bitness once the shell has made it (in a prefix just made
+            # from a new template that can take some seconds).
+            self.assertTrue(prefix.wait_for(lambda: taskbar_state(prefix)["taskbar"] != "none",
+                                            timeout=30), taskbar_state(prefix))
             shell = prefix.wait_for(lambda: prefix.process_ids("explorer.exe"))
             self.assertEqual(len(shell), 1, prefix.processes("explorer.exe"))
             self.assertEqual(process_bits(shell[0]), 64)
