@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include "MessageLoop.h"
 #include "UniqueHandle.h"
 
 namespace {
@@ -378,10 +379,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     CreateTaskbar();
     Shell.StartMenu.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass, StartMenuName,
                                  WS_POPUP, nullptr));
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    RunMessageLoop();
     return 0;
 }
