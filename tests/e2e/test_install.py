@@ -12,6 +12,7 @@ from winelab import Prefix, pe
 from winelab.build import BIN, BIN64, FIXTURES
 from winelab.lumek import (FLAG_PNG, INSTALL_DIR, PRODUCT, SETUP_FOLDER, UNINSTALL_KEY,
                            install_dir, place_setup, run_setup, start_setup)
+from winelab.orb import taskbar_state
 
 # What lands in the installation folder, and where each file's bytes come from.
 PAYLOADS = {
@@ -182,10 +183,17 @@ class StartedByTheShell(InstallerScenario):
     # the installer's administrator rights, which Wine (without user account control) cannot
     # show; what it shows is who started the product.
     def test_the_product_is_started_by_the_desktop_shell_not_by_the_installer(self):
+        # The desktop shell of a fresh prefix starts with the first program that asks for the
+        # desktop, and serves its window list a while after; on a busy machine that can take
+        # tens of seconds.
         probe = FIXTURES / "LumekShellProbe.exe"
         self.assertTrue(self.prefix.wait_for(
-            lambda: self.prefix.run_wine(probe, "ready").returncode == 0, timeout=30),
-            "the desktop shell does not serve its window list")
+            lambda: taskbar_state(self.prefix)["taskbar"] != "none", timeout=60),
+            "the desktop shell shows no taskbar")
+        self.assertTrue(self.prefix.wait_for(
+            lambda: self.prefix.run_wine(probe, "ready").returncode == 0, timeout=60),
+            "the desktop shell does not serve its window list: "
+            f"{self.prefix.processes('explorer.exe')}")
         self.install()
         self.assertProductRunning()
         parent = self.prefix.run_wine(probe, "parent", "Lumek.exe")
