@@ -14,8 +14,9 @@ import unittest
 
 from winelab import Prefix
 from winelab.lumek import PRODUCT, QUOTED_PRODUCT, RUN_KEY, install_product
-from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, StandInShell,
-                         choose_from_orb_menu, frame_on_screen, open_orb_menu, orbprobe)
+from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRESSED, REST,
+                         StandInShell, choose_from_orb_menu, frame_on_screen, open_orb_menu,
+                         orbprobe)
 
 WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
 AWAY = (600, 400)             # a point of the desktop far from the orb
@@ -194,6 +195,29 @@ class RunningOrbTest(ProductCase):
         self.assertEqual(self.frame_on_screen(rect)[0], HOVER)
         self.prefix.xdotool("mousemove", *AWAY)
         self.wait_for_frame(rect, REST)
+
+    def test_the_orb_lights_up_again_after_its_menus(self):
+        """The Start menu opened from the orb and closed, then an item chosen from the orb's
+        own menu: when the mouse comes back, the orb lights up. (The menu's loop can end the
+        orb's leave tracking without a leave; an orb that went on believing the mouse on it
+        stayed dark.)"""
+        rect = self.start_orb()
+        self.wait_for_frame(rect, REST)
+        on_orb = (rect[0] + ORB_CENTRE[0], rect[1] + ORB_CENTRE[1])
+        # A lost leave comes now and then, not every time: several rounds.
+        for _ in range(5):
+            self.prefix.xdotool("mousemove", *on_orb)
+            self.wait_for_frame(rect, HOVER)
+            self.prefix.xdotool("click", "1")
+            self.wait_for_frame(rect, PRESSED)
+            self.prefix.xdotool("mousemove", *AWAY)
+            self.shell.run("menu", "hide")
+            self.wait_for_frame(rect, REST)
+            self.choose(rect, 3)
+            self.prefix.xdotool("mousemove", *AWAY)
+            self.wait_for_frame(rect, REST)
+            self.prefix.xdotool("mousemove", *on_orb)
+            self.wait_for_frame(rect, HOVER)
 
     def test_check_mark_and_toggle_follow_the_registry(self):
         other_case = QUOTED_PRODUCT.replace("Lumek.exe", "lumek.exe")
