@@ -16,8 +16,6 @@
 
 namespace {
 
-using UniqueGdiObject = UniqueHandle<NullIsEmpty<HGDIOBJ, &DeleteObject>>;
-
 const wchar_t TaskbarClass[] = L"Shell_TrayWnd";
 const wchar_t BandClass[] = L"ReBarWindow32";
 const wchar_t StartMenuClass[] = L"DV2ControlHost";
@@ -134,14 +132,14 @@ void FillShade(HDC dc, const RECT& rect, Shade shade)
 
 void FillColour(HDC dc, const RECT& rect, COLORREF colour)
 {
-    const UniqueGdiObject brush(CreateSolidBrush(colour));
-    FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+    const UniqueBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &rect, brush.Get());
 }
 
 void Frame(HDC dc, const RECT& rect, COLORREF colour)
 {
-    const UniqueGdiObject brush(CreateSolidBrush(colour));
-    FrameRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+    const UniqueBrush brush(CreateSolidBrush(colour));
+    FrameRect(dc, &rect, brush.Get());
 }
 
 void Write(HDC dc, const wchar_t* text, RECT rect, COLORREF colour, UINT format)

@@ -78,6 +78,7 @@ using UniqueKey = UniqueHandle<NullIsEmpty<HKEY, &RegCloseKey>>;
 using UniqueModule = UniqueHandle<NullIsEmpty<HMODULE, &FreeLibrary>>;
 using UniqueMemoryDC = UniqueHandle<NullIsEmpty<HDC, &DeleteDC>>;
 using UniqueBitmap = UniqueHandle<NullIsEmpty<HBITMAP, &DeleteObject>>;
+using UniqueBrush = UniqueHandle<NullIsEmpty<HBRUSH, &DeleteObject>>;
 using UniqueWindow = UniqueHandle<NullIsEmpty<HWND, &DestroyWindow>>;
 using UniqueMenu = UniqueHandle<NullIsEmpty<HMENU, &DestroyMenu>>;
 using UniqueHook = UniqueHandle<NullIsEmpty<HHOOK, &UnhookWindowsHookEx>>;

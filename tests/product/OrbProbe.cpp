@@ -21,8 +21,6 @@ namespace {
 
 const DWORD WaitLimitMs = 10000;
 
-using UniqueBrush = UniqueHandle<NullIsEmpty<HBRUSH, &DeleteObject>>;
-
 template <typename Condition>
 bool WaitUntil(Condition done)
 {

@@ -99,8 +99,6 @@ struct ShellState {
 
 ShellState Shell;
 
-using UniqueBrush = UniqueHandle<NullIsEmpty<HBRUSH, &DeleteObject>>;
-
 bool ParseRect(const char* text, RECT& rect)
 {
     return std::sscanf(text, "%ld,%ld,%ld,%ld", &rect.left, &rect.top, &rect.right,
