@@ -25,9 +25,9 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc != 3)
         return Fail("usage: ShellStart PROGRAM FOLDER");
-    // The installer's apartment, so that the shell's calls go the same way as there.
     if (!WaitForDesktop())
         return Fail("no taskbar");
+    // The installer's apartment, so that the shell's calls go the same way as there.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const long long throughShell = TimeStart(SystemStarters.throughShell, argv[1], argv[2]);
     const long long direct = TimeStart(SystemStarters.direct, argv[1], argv[2]);

@@ -234,20 +234,20 @@ def fresh_installs(table):
     # not run with the installer's rights; the peer starts it directly. Under Wine that one
     # step is a chain of calls into explorer.exe.
     nothing, through_shell, direct = ([run[index] for run in starts] for index in (0, 1, 2))
-    theirs = [run[0] for run in peer]
+    peer_ends = [run[0] for run in peer]
     table.add(2, f"A program that ends at once, start to end ({INSIDE})",
-              spread(nothing, milliseconds), f"NSIS peer to its end {spread(theirs, milliseconds)}",
-              ratios(nothing, theirs))
+              spread(nothing, milliseconds),
+              f"NSIS peer to its end {spread(peer_ends, milliseconds)}", ratios(nothing, peer_ends))
     table.add(2, f"Starting a program through the desktop shell, the installer's last step "
                  f"({INSIDE})", spread(through_shell, milliseconds),
               f"directly {spread(direct, milliseconds)}", ratios(through_shell, direct))
     # From medians: the step and the install are timed in prefixes of their own.
-    ours = statistics.median(run[0] for run in lumek)
-    rest = ours - statistics.median(through_shell)
+    installer_end = statistics.median(run[0] for run in lumek)
+    shell_step, peer_end = statistics.median(through_shell), statistics.median(peer_ends)
+    rest = installer_end - shell_step
     table.add(2, f"Fresh install, start to installer's end less that step ({INSIDE})",
-              f"{milliseconds(ours)} - {milliseconds(ours - rest)} = {milliseconds(rest)}",
-              f"NSIS peer {milliseconds(statistics.median(theirs))}",
-              [rest / statistics.median(theirs)])
+              f"{milliseconds(installer_end)} - {milliseconds(shell_step)} = {milliseconds(rest)}",
+              f"NSIS peer {milliseconds(peer_end)}", [rest / peer_end])
 
 
 # 3. Update and refill runs on an installation, against a fresh install in the same prefix.

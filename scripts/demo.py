@@ -188,8 +188,7 @@ def windows7_pictures(prefix):
     folder = PICTURES / "windows7"
     folder.mkdir(parents=True, exist_ok=True)
     print("Pictures of the orb on a desktop shaped as Windows 7's:")
-    shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu)
-    corner = wait_for_orb_on_button(prefix)
+    corner, shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu)
     saved("the whole screen, the orb at rest on the Start button", shots["rest"])
     saved("the orb under the mouse", shots["hover"])
     saved("the orb pressed, the Start menu open", shots["pressed"])
@@ -220,8 +219,7 @@ def windows7_pictures(prefix):
 
 def wine_taskbar_pictures(prefix, name):
     print(f"Pictures of the orb on Wine's own taskbar ({prefix.arch}):")
-    shots = save_orb_screenshots(prefix, PICTURES / name)
-    corner = wait_for_orb_on_button(prefix)
+    corner, shots = save_orb_screenshots(prefix, PICTURES / name)
     saved("the whole screen, the orb at rest", shots["rest"])
     saved("the orb under the mouse", shots["hover"])
     saved("the orb pressed while a Start menu is open", shots["pressed"])

@@ -169,7 +169,7 @@ def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_me
     the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
     (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
     (pressed.png), which start_menu(prefix, orb's corner), a context manager, holds open.
-    Returns the three paths."""
+    Returns the orb's corner and the three paths."""
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     corner = wait_for_orb_on_button(prefix, timeout)
@@ -186,4 +186,4 @@ def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_me
     with start_menu(prefix, corner):
         assert wait_for_frame(prefix, corner, PRESSED), "the orb does not show its pressed frame"
         prefix.screenshot(shots["pressed"])
-    return shots
+    return corner, shots
