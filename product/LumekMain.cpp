@@ -109,6 +109,12 @@ LRESULT CALLBACK OrbWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
         // The picture of a layered window comes from UpdateLayeredWindow alone.
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam)
+            EndWithSession();
+        return 0;
     case WM_DISPLAYCHANGE:
         NoteDisplayChange();
         return 0;

@@ -118,16 +118,17 @@ void SetOrbLayer(HWND insertAfter)
 // Gives the taskbar its own window procedure back.
 void UndoSubclassing()
 {
-    WinHook::SubClass(nullptr, nullptr, 0, 0, 0, 0);
+    WinHook::StopForwarding();
 }
 
 void TakeOverTaskbar()
 {
     Hooked = true;
     HookedTaskbar = Shell.TaskbarWindow;
+    // Subclassed first: the hook library notes the taskbar's parts as they are now, and gives
+    // them back so (the Start button shown) however this process ends.
+    WinHook::ForwardMessagesOf(Shell.TaskbarWindow, TaskbarCallback);
     ShowWindow(Shell.StartButton, SW_HIDE);
-    WinHook::SubClass(Shell.TaskbarWindow, TaskbarCallback, 0, 0, 0, 1);
-    WinHook::UseSendMessage(1);
     PositionOrb();
     TopMostIfTaskBarIsVisible();
     // Only now that it has a Start button to cover, and in its place.
@@ -333,12 +334,12 @@ void CALLBACK SlowTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-void __stdcall TaskbarCallback(UINT msg, WPARAM, LPARAM)
+void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM)
 {
-    if (msg == WM_QUERYENDSESSION) {
-        // The Start button stays hidden: the session, and the taskbar with it, is ending.
-        UndoSubclassing();
-        TerminateSelf();
+    // A query to end the session is only a question, which the user may still cancel (and any
+    // program may ask): the product ends only when the session does.
+    if (msg == WM_ENDSESSION && wParam) {
+        EndWithSession();
     } else if (msg == WM_WINDOWPOSCHANGED) {
         TopMostIfTaskBarIsVisible();
         PositionOrb();
@@ -360,7 +361,6 @@ void StartTaskbarTracking()
     WinHook::Load();
     PositionOrb();
     TopMostIfTaskBarIsVisible();
-    ShowWindow(Shell.StartButton, SW_HIDE);
     SetTimer(Orb.OrbWindow, FastTimerId, FastInterval, FastTick);
     SetTimer(Orb.OrbWindow, SlowTimerId, SlowInterval, SlowTick);
     SlowTick(Orb.OrbWindow, WM_TIMER, SlowTimerId, GetTickCount());
@@ -370,4 +370,12 @@ void StopTaskbarTracking()
 {
     UndoSubclassing();
     ShowWindow(Shell.StartButton, SW_SHOWNORMAL);
+}
+
+// The system may end the process at any moment once the session ends: the taskbar is given
+// back first, then the process ends at once.
+void EndWithSession()
+{
+    StopTaskbarTracking();
+    TerminateSelf();
 }

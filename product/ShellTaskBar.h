@@ -96,3 +96,5 @@ void NoteDisplayChange();
 void StartTaskbarTracking();
 // Gives the taskbar back its own procedure and its own Start button.
 void StopTaskbarTracking();
+// The session ends: gives the taskbar back and ends this process.
+void EndWithSession();

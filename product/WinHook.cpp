@@ -48,15 +48,16 @@ bool WinHook::Loaded()
     return static_cast<bool>(ProductCopy.Module);
 }
 
-LONG WinHook::SubClass(HWND window, SubClassCallback callback, DWORD removeBits, DWORD addBits,
-                       LONG exStyle, LONG subclass)
+LONG WinHook::ForwardMessagesOf(HWND window, SubClassCallback callback)
 {
     if (!Loaded())
         return 0;
-    return ProductCopy.SubClass(window, callback, removeBits, addBits, exStyle, subclass);
+    const LONG subclassed = ProductCopy.SubClass(window, callback, 0, 0, 0, 1);
+    ProductCopy.UseSendMessage(1);
+    return subclassed;
 }
 
-LONG WinHook::UseSendMessage(LONG flag)
+LONG WinHook::StopForwarding()
 {
-    return Loaded() ? ProductCopy.UseSendMessage(flag) : 0;
+    return Loaded() ? ProductCopy.SubClass(nullptr, nullptr, 0, 0, 0, 0) : 0;
 }

@@ -26,10 +26,11 @@ bool LoadFromOwnDirectory(Library& library);
 bool Load();
 bool Loaded();
 
-// The library's SubClass; 0 (nothing done) while the library is not loaded.
-LONG SubClass(HWND window, SubClassCallback callback, DWORD removeBits, DWORD addBits,
-              LONG exStyle, LONG subclass);
-// The library's UseSendMessage; 0 while the library is not loaded.
-LONG UseSendMessage(LONG flag);
+// Subclasses the window of another process so that each of its messages reaches callback,
+// synchronously (the window's thread waits on the callback for a short bound at most); 0 when
+// nothing was done, which is always so while the library is not loaded.
+LONG ForwardMessagesOf(HWND window, SubClassCallback callback);
+// Ends the forwarding and gives the window back its own procedure; 0 when nothing was undone.
+LONG StopForwarding();
 
 }  // namespace WinHook

@@ -295,17 +295,6 @@ class TaskbarScenarios:
                     self.kill_product()
                     self.end_shell()
 
-    def test_end_of_session_gives_the_taskbar_back_and_ends_the_product(self):
-        self.start_shell()
-        self.start_product()
-        self.assertEqual(self.shell.run("end-session"), "answer=1")
-        self.assertEqual(self.wait_for_product_end(), 0)
-        state = self.shell.state()
-        self.assertEqual(state["shell"], "1", "the taskbar's process ended")
-        self.assertEqual(state["subclassed"], "0")
-        self.assertEqual(state["endsession"], "1", "the taskbar's own procedure missed it")
-        self.assertEqual(state["button_visible"], "0", "the session is ending: it stays hidden")
-
     def test_exit_gives_the_start_button_back(self):
         self.start_shell()
         self.exit_from_menu(orb_corner(self.start_product()))

@@ -80,6 +80,28 @@ LRESULT WatchForUndo()
     return 1;
 }
 
+WNDPROC BeneathOnTop;
+LONG OnTopCalls;
+
+LRESULT CALLBACK OnTopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++OnTopCalls;
+    return CallWindowProcW(BeneathOnTop, hwnd, msg, wParam, lParam);
+}
+
+LRESULT SubclassOnTopNow()
+{
+    BeneathOnTop = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(TargetWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OnTopProc)));
+    return 1;
+}
+
+LRESULT RestoreOnTopNow()
+{
+    SetWindowLongPtrW(TargetWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BeneathOnTop));
+    return 1;
+}
+
 LRESULT HoldThreadNow()
 {
     SetEvent(HeldEvent.Get());
@@ -105,6 +127,12 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return WatchForUndo();
     case HoldThread:
         return HoldThreadNow();
+    case SubclassOnTop:
+        return SubclassOnTopNow();
+    case RestoreOnTop:
+        return RestoreOnTopNow();
+    case QueryOnTopCalls:
+        return OnTopCalls;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

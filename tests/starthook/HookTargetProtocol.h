@@ -48,6 +48,13 @@ enum ControlMessage : UINT {
     // Posted: the target's thread sets the held event and waits for the release event, so a
     // test can act while the thread takes no message.
     HoldThread,
+    // Another program's subclass on top of whatever procedure the target window has now,
+    // passing every message on to it; answers 1.
+    SubclassOnTop,
+    // That program puts back the procedure it found; answers 1.
+    RestoreOnTop,
+    // How many messages the subclass on top has passed on.
+    QueryOnTopCalls,
 };
 
 // The message by which the hook library undoes its subclassing in the target's thread.

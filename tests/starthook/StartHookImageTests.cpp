@@ -1,7 +1,7 @@
-// The shipped hook library as a file and an image: exports, shared section, dialog
-// templates, version information and size.
+// The shipped hook library as a file and an image: exports, sections, dialog templates,
+// version information and size.
 #include "HookClient.h"
-#include "SharedSection.h"
+#include "ImageSections.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 
 namespace {
 
-// The 64-bit build's code and pointer-sized records are larger.
-constexpr LONGLONG LargestLibrary = sizeof(void*) == 8 ? 10240 : 7221;
+// The channel, the bounded forwarding and the give-back of the taskbar's parts took the 32-bit
+// build past its first budget of 7,221 bytes; both builds now share one.
+constexpr LONGLONG LargestLibrary = 10240;
 
 class StartHookImage : public ::testing::Test {
 protected:
@@ -41,13 +42,15 @@ TEST_F(StartHookImage, ExportsEachFunctionByOrdinalAndUndecoratedName)
     }
 }
 
-TEST_F(StartHookImage, SharedSectionIsWritableSharedAndHoldsTheWholeRecord)
+// A section shared by every process that maps the file could be written by any program of any
+// user; the library keeps nothing there.
+TEST_F(StartHookImage, NoSectionIsSharedBetweenProcesses)
 {
-    const IMAGE_SECTION_HEADER* section = FindImageSection(Module(), "Shared");
-    ASSERT_NE(section, nullptr);
-    const DWORD flags = IMAGE_SCN_MEM_READ | IMAGE_SCN_MEM_WRITE | IMAGE_SCN_MEM_SHARED;
-    EXPECT_EQ(section->Characteristics & flags, flags);
-    EXPECT_GE(section->Misc.VirtualSize, sizeof(SharedRecord));
+    const std::vector<IMAGE_SECTION_HEADER> sections = ImageSections(Module());
+    ASSERT_FALSE(sections.empty());
+    for (const IMAGE_SECTION_HEADER& section : sections)
+        EXPECT_EQ(section.Characteristics & IMAGE_SCN_MEM_SHARED, 0u)
+            << std::string(reinterpret_cast<const char*>(section.Name), 8).c_str();
 }
 
 struct DialogCase {

@@ -1,10 +1,9 @@
 // The hook library at work between real processes: this driver is the caller, hook_target.exe
 // owns the window the library acts on, and hook_caller.exe is a second caller when one is
 // needed. Every test starts a fresh target and ends every process it started, so that the
-// library is loaded nowhere between tests and its shared data starts at 0 again.
+// library is loaded nowhere between tests.
 #include "HookClient.h"
 #include "ModulePath.h"
-#include "SharedSection.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +91,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(LoadHookLibrary(Library));
-        Shared = SharedView(Library.Module.Get());
-        ASSERT_NE(Shared, nullptr);
-        ASSERT_TRUE(SharedStateIsIdle()) << "left over from another test";
         Target = StartProgram(L"hook_target.exe");
         Windows = FindTargetWindows(Target.Id);
         ASSERT_NE(Windows.Target, nullptr);
@@ -108,16 +104,6 @@ protected:
         EndProcess(Caller);
         EndProcess(Target);
         Library.Module.Reset();
-    }
-
-    bool SharedStateIsIdle() const
-    {
-        const auto* words = reinterpret_cast<const volatile DWORD*>(Shared);
-        for (size_t i = 0; i < sizeof(SharedRecord) / sizeof(DWORD); ++i) {
-            if (words[i] != 0)
-                return false;
-        }
-        return true;
     }
 
     LRESULT Send(const Probe& probe) const
@@ -146,14 +132,14 @@ protected:
     }
 
     // Starts hook_caller.exe, which subclasses the target and keeps its hook installed until
-    // it is killed.
-    ::testing::AssertionResult StartCallerThatHolds()
+    // it is killed, taking messages meanwhile ("hold") or not ("hang").
+    ::testing::AssertionResult StartCallerThatHolds(const std::wstring& how = L"hold")
     {
         const std::string readyName =
             "LumekHookCaller.Ready." + std::to_string(GetCurrentProcessId());
         const UniqueKernelObject ready(CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
         Caller = StartProgram(L"hook_caller.exe",
-                              L"hold " + FromAnsi(readyName.c_str(), static_cast<int>(readyName.size())));
+                              how + L" " + FromAnsi(readyName.c_str(), static_cast<int>(readyName.size())));
         const HANDLE readyOrEnded[] = {ready.Get(), Caller.Handle.Get()};
         if (WaitForMultipleObjects(2, readyOrEnded, FALSE, PatientWait) == WAIT_OBJECT_0)
             return ::testing::AssertionSuccess();
@@ -182,7 +168,6 @@ protected:
     }
 
     HookLibrary Library;
-    const volatile SharedRecord* Shared = nullptr;
     Process Target;
     Process Caller;
     TargetWindows Windows;
@@ -224,8 +209,6 @@ TEST_P(StyleMode, ChangesTheBitsOnTheTargetsNextMessageThenUnhooksItself)
     const UniqueKernelObject release = HoldTarget();
     ASSERT_TRUE(release);
     ASSERT_NE(Library.SubClass(Windows.Target, nullptr, change.Remove, change.Add, change.ExStyle, 0), 0);
-    const HHOOK hook = Shared->HookHandle;
-    EXPECT_NE(hook, nullptr);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(Windows.Target, changed)), before)
         << "changed before the target's thread took a message";
     SetEvent(release.Get());
@@ -234,8 +217,10 @@ TEST_P(StyleMode, ChangesTheBitsOnTheTargetsNextMessageThenUnhooksItself)
     EXPECT_TRUE(PumpUntil([&] { return static_cast<DWORD>(GetWindowLongW(Windows.Target, changed)) == expected; }))
         << std::hex << GetWindowLongW(Windows.Target, changed) << " instead of " << expected;
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(Windows.Target, untouched)), untouchedBefore);
-    EXPECT_TRUE(PumpUntil([this] { return Shared->HookHandle == nullptr; }));
-    EXPECT_FALSE(UnhookWindowsHookEx(hook)) << "the hook is still installed";
+    // Once only: the bits put back stay back when the target takes further messages.
+    SetWindowLongW(Windows.Target, changed, static_cast<LONG>(before));
+    LetTargetTakeAMessage();
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(Windows.Target, changed)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StyleMode, ::testing::ValuesIn(StyleCases),
@@ -302,7 +287,6 @@ TEST_F(StartHookAcrossProcesses, UndoRestoresTheProcedureSilencesTheCallbackAndR
     ASSERT_NE(callbackDialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(subclassDialog));
     EXPECT_FALSE(IsWindowVisible(callbackDialog));
-    EXPECT_EQ(Shared->SubclassDialog, subclassDialog) << "written in the target, shared with the caller";
 
     EXPECT_NE(Undo(), 0);
     EXPECT_EQ(Ask(QueryOwnProcedure), 1);
@@ -375,7 +359,6 @@ TEST_F(StartHookAcrossProcesses, AWindowOfTheCallingThreadGetsTwoAndNothingInsta
         const LONG_PTR procedure = GetWindowLongPtrW(own.Get(), GWLP_WNDPROC);
         const LONG style = GetWindowLongW(own.Get(), GWL_STYLE);
         EXPECT_EQ(Library.SubClass(own.Get(), RecordingCallback, 0, WS_VSCROLL, 0, subclass), 2);
-        EXPECT_EQ(Shared->HookHandle, nullptr);
         EXPECT_EQ(DialogOf(GetCurrentProcessId(), L"$sbcb$"), nullptr);
         TakeOwnMessages();
         EXPECT_EQ(GetWindowLongPtrW(own.Get(), GWLP_WNDPROC), procedure);
@@ -394,20 +377,26 @@ TEST_F(StartHookAcrossProcesses, ANonWindowGetsZeroAndNothingInstalled)
     for (const LONG subclass : {0, 1}) {
         SCOPED_TRACE(subclass);
         EXPECT_EQ(Library.SubClass(gone, RecordingCallback, 0, WS_VSCROLL, 0, subclass), 0);
-        EXPECT_EQ(Shared->HookHandle, nullptr);
         EXPECT_EQ(DialogOf(GetCurrentProcessId(), L"$sbcb$"), nullptr);
     }
 }
 
-TEST_F(StartHookAcrossProcesses, ACallerKilledWhileSubclassedLeavesTheTargetWorking)
+// The caller is gone however it ended (killed as Task Manager does, crashed): the target
+// notices by itself and gives the window back its own procedure.
+TEST_F(StartHookAcrossProcesses, ACallerKilledWhileSubclassedGetsItsWindowBackByItself)
 {
     ASSERT_TRUE(StartCallerThatHolds());
     EndProcess(Caller);
 
     EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_TRUE(PumpUntil([this] { return Ask(QueryOwnProcedure) == 1; }, 2000))
+        << "the window still runs through the library of a caller that is gone";
+    EXPECT_TRUE(PumpUntil([this] { return DialogOf(Target.Id, L"$subcls$") == nullptr; }, 2000));
     // Windows may unload a hook's library from the target once the hook is gone; the target
     // does here what the system would do.
-    EXPECT_EQ(Ask(DropHookReference), 1) << "the library must stay loaded in the target";
+    Ask(DropHookReference);
+    EXPECT_TRUE(PumpUntil([this] { return Ask(QueryLibraryLoaded) == 0; }))
+        << "the library stays loaded in the target";
     EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
     EXPECT_TRUE(Running(Target));
 
@@ -474,17 +463,13 @@ TEST_F(StartHookAcrossProcesses, AnUndoBeforeTheHookHasActedRemovesTheHook)
     const UniqueKernelObject release = HoldTarget();
     ASSERT_TRUE(release);
     ASSERT_NE(Library.SubClass(Windows.Target, RecordingCallback, 0, 0, 0, 1), 0);
-    const HHOOK hook = Shared->HookHandle;
-    ASSERT_NE(hook, nullptr);
     EXPECT_EQ(Undo(), 0) << "nothing was subclassed yet";
-    EXPECT_EQ(Shared->HookHandle, nullptr);
     SetEvent(release.Get());
 
     // The target takes the wake-up message that SubClass posted, then the next one.
     LetTargetTakeAMessage();
     EXPECT_EQ(Ask(QueryOwnProcedure), 1) << "the hook took the window over after the undo";
     EXPECT_EQ(DialogOf(Target.Id, L"$subcls$"), nullptr);
-    EXPECT_FALSE(UnhookWindowsHookEx(hook)) << "the hook is still installed";
 }
 
 // A second caller's SubClass overwrites the shared hook handle while the first caller's hook
@@ -530,6 +515,73 @@ TEST_F(StartHookAcrossProcesses, ACallerEndingWithoutUndoIsCleanedUpByTheLibrary
     EXPECT_EQ(Ask(QueryOwnProcedure), 1);
     EXPECT_EQ(DialogOf(Target.Id, L"$subcls$"), nullptr);
     EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+}
+
+// Another program that loads the library can neither steer the target nor take it from its
+// caller: the target hears only the channel that its caller handed it.
+TEST_F(StartHookAcrossProcesses, AnotherProgramCannotSteerTheTargetThroughTheLibrary)
+{
+    ASSERT_TRUE(SubclassWithCallback(1));
+    wchar_t title[64] = {};
+    GetWindowTextW(Windows.Target, title, 64);
+
+    Caller = StartProgram(L"hook_caller.exe", L"rogue");
+    ASSERT_EQ(WaitForExit(Caller), 0u);
+    // Taken after everything the other program posted to the target's thread.
+    LetTargetTakeAMessage();
+
+    EXPECT_TRUE(Running(Target));
+    wchar_t titleAfter[64] = {};
+    GetWindowTextW(Windows.Target, titleAfter, 64);
+    EXPECT_STREQ(titleAfter, title);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 0) << "the forged undo was obeyed";
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer()) << "a forged replacement was applied";
+    EXPECT_TRUE(WasHeard(FirstSent.Msg)) << "the caller no longer hears the target";
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
+}
+
+// A caller that stops taking messages holds the target up for a short bound only, and not
+// again for every message that follows.
+TEST_F(StartHookAcrossProcesses, ACallerThatHangsHoldsTheTargetUpOnlyBriefly)
+{
+    ASSERT_TRUE(StartCallerThatHolds(L"hang"));
+    const DWORD start = GetTickCount();
+    const Probe probes[] = {FirstSent, SecondSent, ThirdSent, FourthSent};
+    for (const Probe& probe : probes)
+        EXPECT_EQ(Send(probe), probe.Answer());
+    EXPECT_LT(GetTickCount() - start, 1000u) << "the target waited on its hung caller";
+    EXPECT_EQ(Ask(QueryOwnProcedure), 0) << "a caller that hangs is still there";
+}
+
+// Another program subclassed the window after the library: the undo leaves its subclass in
+// place and the library beneath it, passing messages on, and nothing breaks when that program
+// later puts back the procedure it found (the library's).
+TEST_F(StartHookAcrossProcesses, AnUndoBeneathAnotherSubclassKeepsThatSubclassWorking)
+{
+    ASSERT_TRUE(SubclassWithCallback(1));
+    ASSERT_EQ(Ask(SubclassOnTop), 1);
+    EXPECT_NE(Undo(), 0);
+    Ask(DropHookReference);
+    EXPECT_EQ(Ask(QueryLibraryLoadedOnceOtherThreadsEnd), 1)
+        << "the library left while the window still passes messages to it";
+    const LRESULT onTopCalls = Ask(QueryOnTopCalls);
+    EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
+    EXPECT_GT(Ask(QueryOnTopCalls), onTopCalls) << "the other program's subclass was dropped";
+    EXPECT_FALSE(WasHeard(FirstSent.Msg));
+
+    ASSERT_EQ(Ask(RestoreOnTop), 1);
+    EXPECT_EQ(Send(SecondSent), SecondSent.Answer());
+    EXPECT_TRUE(Running(Target));
+    // A later caller takes the window over without subclassing it twice, and gives it back.
+    Script.Heard.clear();
+    ASSERT_NE(Library.SubClass(Windows.Target, RecordingCallback, 0, 0, 0, 1), 0);
+    Library.UseSendMessage(1);
+    LetTargetTakeAMessage();
+    EXPECT_EQ(Send(ThirdSent), ThirdSent.Answer());
+    EXPECT_EQ(Script.Heard.size(), 1u) << "heard more than once: subclassed twice";
+    EXPECT_NE(Undo(), 0);
+    EXPECT_EQ(Ask(QueryOwnProcedure), 1);
 }
 
 } // namespace

@@ -29,8 +29,18 @@
 //                                       window's thread then stops taking messages, as a
 //                                       program that hangs, until resume
 //   standin_shell resume                the hung window's thread takes messages again
-//   standin_shell end-session           sends WM_QUERYENDSESSION to the taskbar, prints the
-//                                       answer
+//   standin_shell end-session [cancel|end]
+//                                       sends WM_QUERYENDSESSION to the taskbar, prints the
+//                                       answer; then, as the session is cancelled or ends,
+//                                       WM_ENDSESSION with FALSE or TRUE
+//   standin_shell start-click           asks the taskbar for its Start menu as its Start button
+//                                       does (WM_SYSCOMMAND SC_TASKLIST), prints how long the
+//                                       taskbar took to answer as ms=N
+//   standin_shell on-top subclass|restore
+//                                       another program subclasses the taskbar on top of
+//                                       whatever procedure it has now, passing every message
+//                                       on, or puts back the procedure it found; state then
+//                                       counts those messages as on_top_calls
 //   standin_shell exit                  asks the shell to end and waits until it has
 // The taskbar opens its Start menu on WM_SYSCOMMAND SC_TASKLIST and closes it on the next one,
 // and counts both and WM_QUERYENDSESSION. A command exits with 1 when there is no shell or it
@@ -72,6 +82,8 @@ enum ControlMessage : UINT {
     MakeForeground,    // wParam: a Foreground value
     Resume,
     EndShell,
+    SubclassOnTop,  // wParam: 1 subclass the taskbar on top of its procedure, 0 put it back
+    QueryOnTopCalls,
 };
 // Posted to the hung window: its thread stops taking messages.
 constexpr UINT StopTakingMessages = WM_APP + 20;
@@ -224,6 +236,27 @@ void BringToForeground(WPARAM which)
         StopTakingMessagesIn(Shell.Hung);
 }
 
+// Another program's subclass of the taskbar, on top of the product's.
+WNDPROC BeneathOnTop;
+LONG OnTopCalls;
+
+LRESULT CALLBACK OnTopProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++OnTopCalls;
+    return CallWindowProcA(BeneathOnTop, window, msg, wParam, lParam);
+}
+
+LRESULT SubclassTaskbarOnTop(bool subclass)
+{
+    if (subclass)
+        BeneathOnTop = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            Shell.Taskbar.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OnTopProc)));
+    else
+        SetWindowLongPtrA(Shell.Taskbar.Get(), GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(BeneathOnTop));
+    return 1;
+}
+
 bool TaskbarSubclassed()
 {
     return Shell.Taskbar && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(
@@ -250,6 +283,10 @@ LRESULT CALLBACK ControlProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
     case EndShell:
         PostQuitMessage(0);
         return 1;
+    case SubclassOnTop:
+        return SubclassTaskbarOnTop(wParam != 0);
+    case QueryOnTopCalls:
+        return OnTopCalls;
     case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (data->cbData != sizeof(RECT))
@@ -385,17 +422,19 @@ void PrintShell()
     LRESULT subclassed = 0;
     LRESULT taskList = 0;
     LRESULT endSession = 0;
+    LRESULT onTopCalls = 0;
     if (!control || !Ask(control, QuerySubclassed, 0, 0, subclassed) ||
         !Ask(control, QueryTaskListCount, 0, 0, taskList) ||
-        !Ask(control, QueryEndSessionCount, 0, 0, endSession)) {
+        !Ask(control, QueryEndSessionCount, 0, 0, endSession) ||
+        !Ask(control, QueryOnTopCalls, 0, 0, onTopCalls)) {
         std::printf("shell=0");
         return;
     }
     DWORD process = 0;
     GetWindowThreadProcessId(control, &process);
-    std::printf("shell=1 pid=%lu subclassed=%d tasklist=%d endsession=%d", process,
-                static_cast<int>(subclassed), static_cast<int>(taskList),
-                static_cast<int>(endSession));
+    std::printf("shell=1 pid=%lu subclassed=%d tasklist=%d endsession=%d on_top_calls=%d",
+                process, static_cast<int>(subclassed), static_cast<int>(taskList),
+                static_cast<int>(endSession), static_cast<int>(onTopCalls));
 }
 
 HWND FindStartButton(HWND taskbar)
@@ -503,12 +542,26 @@ int Move(const RECT& to)
                : 1;
 }
 
-int EndSession()
+int EndSession(const std::string& outcome)
 {
+    const HWND taskbar = FindWindowA(TaskbarClass, "");
     LRESULT answer = 0;
-    if (!Ask(FindWindowA(TaskbarClass, ""), WM_QUERYENDSESSION, 0, 0, answer))
+    if (!Ask(taskbar, WM_QUERYENDSESSION, 0, 0, answer))
         return 1;
     std::printf("answer=%ld\n", static_cast<long>(answer));
+    if (outcome.empty())
+        return 0;
+    LRESULT ignored = 0;
+    return Ask(taskbar, WM_ENDSESSION, outcome == "end", 0, ignored) ? 0 : 1;
+}
+
+int StartClick()
+{
+    const DWORD start = GetTickCount();
+    LRESULT ignored = 0;
+    if (!Ask(FindWindowA(TaskbarClass, ""), WM_SYSCOMMAND, SC_TASKLIST, 0, ignored))
+        return 1;
+    std::printf("ms=%lu\n", GetTickCount() - start);
     return 0;
 }
 
@@ -561,8 +614,13 @@ int main(int argc, char** argv)
         result = ForegroundCommand(argument);
     else if (command == "resume")
         result = Tell(Resume, 0);
-    else if (command == "end-session")
-        result = EndSession();
+    else if (command == "end-session" && (argument.empty() || argument == "cancel" ||
+                                          argument == "end"))
+        result = EndSession(argument);
+    else if (command == "start-click")
+        result = StartClick();
+    else if (command == "on-top" && (argument == "subclass" || argument == "restore"))
+        result = Tell(SubclassOnTop, argument == "subclass");
     else if (command == "exit")
         result = Exit();
     std::fflush(stdout);
