@@ -440,10 +440,11 @@ bool RunsThroughLibrary()
 }
 
 // Only a channel of this build, for a window of this very thread, from a caller whose callback
-// dialog (if any) is its own, is one.
+// dialog (if any) is its own and who still wants the window, is one.
 bool IsChannelForThisThread(const ChannelRecord& channel)
 {
-    if (channel.Magic != ChannelMagic || channel.CallerProcessId == GetCurrentProcessId() ||
+    if (channel.Magic != ChannelMagic || !channel.Wanted ||
+        channel.CallerProcessId == GetCurrentProcessId() ||
         GetWindowThreadProcessId(channel.TargetWindow, nullptr) != GetCurrentThreadId())
         return false;
     DWORD owner = 0;

@@ -92,8 +92,11 @@ bool SubclassAndConfirm(const HookLibrary& library, const TargetWindows& windows
     if (!library.SubClass(windows.Target, RecordingCallback, 0, 0, 0, 1))
         return false;
     library.UseSendMessage(1);
-    if (!PumpUntil([&] { return AskTarget(windows.Control, QueryOwnProcedure) == 0; }))
-        return false;
+    // The window may run through the library already, for an earlier caller: what tells that
+    // the target has taken this request is a probe that this callback hears.
     constexpr UINT probe = FirstProbe + 1;
-    return SendProbe(windows.Target, probe, 2, 3) == ProbeAnswer(probe, 2, 3) && WasHeard(probe);
+    return PumpUntil([&] {
+        return SendProbe(windows.Target, probe, 2, 3) == ProbeAnswer(probe, 2, 3) &&
+               WasHeard(probe);
+    });
 }

@@ -113,13 +113,15 @@ protected:
 
     LRESULT Ask(ControlMessage query) const { return AskTarget(Windows.Control, query); }
 
-    // Subclasses the target with RecordingCallback and waits until its procedure is replaced.
+    // Subclasses the target with RecordingCallback and waits until the target has taken the
+    // request (its procedure may run through the library already, for an earlier caller).
     bool SubclassWithCallback(LONG sendMode, DWORD removeBits = 0)
     {
         if (!Library.SubClass(Windows.Target, RecordingCallback, removeBits, 0, 0, 1))
             return false;
         Library.UseSendMessage(sendMode);
-        return PumpUntil([this] { return Ask(QueryOwnProcedure) == 0; });
+        LetTargetTakeAMessage();
+        return Ask(QueryOwnProcedure) == 0;
     }
 
     LONG Undo() const { return Library.SubClass(nullptr, nullptr, 0, 0, 0, 0); }
