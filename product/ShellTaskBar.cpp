@@ -125,9 +125,9 @@ void TakeOverTaskbar()
 {
     Hooked = true;
     HookedTaskbar = Shell.TaskbarWindow;
-    // Subclassed first: the hook library notes the taskbar's parts as they are now, and gives
-    // them back so (the Start button shown) however this process ends.
+    // The taskbar's own process shows its Start button again however this process ends.
     WinHook::ForwardMessagesOf(Shell.TaskbarWindow, TaskbarCallback);
+    WinHook::GiveBackOnEnd(Shell.StartButton);
     ShowWindow(Shell.StartButton, SW_HIDE);
     PositionOrb();
     TopMostIfTaskBarIsVisible();
@@ -295,9 +295,12 @@ void ShiftTaskBands()
         return;
     const BandPlacement place =
         PlaceBands(TaskbarIsVertical(monitor.rcMonitor, taskbar), band, Orb.BandLeft);
-    if (place.Move)
-        MoveWindow(Shell.BandWindow, place.Rect.left, place.Rect.top,
-                   place.Rect.right - place.Rect.left, place.Rect.bottom - place.Rect.top, TRUE);
+    if (!place.Move)
+        return;
+    // Put back where the shell had it however the product ends.
+    WinHook::GiveBackOnEnd(Shell.BandWindow);
+    MoveWindow(Shell.BandWindow, place.Rect.left, place.Rect.top,
+               place.Rect.right - place.Rect.left, place.Rect.bottom - place.Rect.top, TRUE);
 }
 
 void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)

@@ -30,6 +30,7 @@ bool WinHook::LoadFromOwnDirectory(Library& library)
     loaded.SubClass = ExportByOrdinal<SubClassFunction>(module.Get(), SubClassOrdinal);
     loaded.UseSendMessage =
         ExportByOrdinal<UseSendMessageFunction>(module.Get(), UseSendMessageOrdinal);
+    loaded.NotePart = ExportByOrdinal<NotePartFunction>(module.Get(), NotePartOrdinal);
     // A library without all three exports is some other file of that name: never call it.
     if (!loaded.SetParams || !loaded.SubClass || !loaded.UseSendMessage)
         return false;
@@ -60,4 +61,9 @@ LONG WinHook::ForwardMessagesOf(HWND window, SubClassCallback callback)
 LONG WinHook::StopForwarding()
 {
     return Loaded() ? ProductCopy.SubClass(nullptr, nullptr, 0, 0, 0, 0) : 0;
+}
+
+LONG WinHook::GiveBackOnEnd(HWND part)
+{
+    return Loaded() && ProductCopy.NotePart ? ProductCopy.NotePart(part) : 0;
 }

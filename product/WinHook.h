@@ -10,16 +10,18 @@
 
 namespace WinHook {
 
-// A loaded copy of the library with its three exports, taken by ordinal.
+// A loaded copy of the library with its exports, taken by ordinal. NotePart is null in an older
+// copy, which has the first three only.
 struct Library {
     UniqueModule Module;
     SetParamsFunction SetParams = nullptr;
     SubClassFunction SubClass = nullptr;
     UseSendMessageFunction UseSendMessage = nullptr;
+    NotePartFunction NotePart = nullptr;
 };
 
 // Loads the library from the running program's own directory into library; false when the
-// file or one of its exports is missing, and library is then left empty.
+// file or one of its first three exports is missing, and library is then left empty.
 bool LoadFromOwnDirectory(Library& library);
 
 // The product's one copy of the library.
@@ -32,5 +34,9 @@ bool Loaded();
 LONG ForwardMessagesOf(HWND window, SubClassCallback callback);
 // Ends the forwarding and gives the window back its own procedure; 0 when nothing was undone.
 LONG StopForwarding();
+// Before the product changes a part of the forwarded window (hides its Start button, moves its
+// band area): the window's process puts it back as it is now however the product ends. 0 when
+// it will not (no forwarding, or a library too old to do it).
+LONG GiveBackOnEnd(HWND part);
 
 }  // namespace WinHook

@@ -6,8 +6,8 @@
 // can neither steer the target nor make it forget its caller.
 #include <windows.h>
 
-// A child window of the target as the caller found it when it asked for the subclassing:
-// what the target gives back, however the caller ends.
+// A part of the target (a child, or a window it owns) as the caller found it before it changed
+// it: what the target gives back, however the caller ends.
 struct ChildPlace {
     HWND Window;
     LONG Visible;
@@ -30,9 +30,9 @@ struct ChannelRecord {
     LONG ExStyleMode;
     DWORD StyleRemove;
     DWORD StyleAdd;
-    LONG ChildCount;
-    ChildPlace Children[MaxChildPlaces];
     // live
+    ChildPlace Children[MaxChildPlaces];
+    volatile LONG ChildCount;      // counts the entries above once each is complete
     volatile LONG Wanted;          // cleared when the caller undoes the subclassing
     volatile LONG CallbackActive;  // forwarded messages are to reach the callback
     volatile LONG UseSend;         // forward synchronously and honour SetParams

@@ -87,14 +87,27 @@ INT_PTR CALLBACK CallbackDlgProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+// The records below are plain data (no C runtime runs destructors here): these let go of what
+// they hold, and leave them empty.
+template <typename View>
+void Unmap(View*& view)
+{
+    if (view)
+        UnmapViewOfFile(view);
+    view = nullptr;
+}
+
+void Close(HANDLE& handle)
+{
+    if (handle)
+        CloseHandle(handle);
+    handle = nullptr;
+}
+
 void CloseCallerChannel()
 {
-    if (Caller.Record)
-        UnmapViewOfFile(Caller.Record);
-    if (Caller.Section)
-        CloseHandle(Caller.Section);
-    Caller.Record = nullptr;
-    Caller.Section = nullptr;
+    Unmap(Caller.Record);
+    Close(Caller.Section);
 }
 
 bool IsShown(HWND window)
@@ -110,32 +123,19 @@ RECT PlaceInParent(HWND child, HWND parent)
     return place;
 }
 
-void NoteWindow(ChannelRecord& record, HWND window)
+// A child of the window, or a window that it owns (a Start button can be either).
+bool IsPartOf(HWND part, HWND window)
 {
-    if (record.ChildCount == MaxChildPlaces)
-        return;
-    ChildPlace& place = record.Children[record.ChildCount++];
-    place.Window = window;
-    place.Visible = IsShown(window);
-    place.Place = PlaceInParent(window, record.TargetWindow);
+    return IsChild(window, part) || GetWindow(part, GW_OWNER) == window;
 }
 
-// The windows that belong to the target as its parts: its children, and the top-level windows
-// of its thread that it owns (a Start button can be either).
-BOOL CALLBACK NoteOwnedWindow(HWND window, LPARAM record)
+bool Noted(const ChildPlace* parts, LONG count, HWND window)
 {
-    auto& channel = *reinterpret_cast<ChannelRecord*>(record);
-    if (GetWindow(window, GW_OWNER) == channel.TargetWindow)
-        NoteWindow(channel, window);
-    return TRUE;
-}
-
-void NoteTargetsParts(ChannelRecord& record, DWORD targetThread)
-{
-    for (HWND child = GetWindow(record.TargetWindow, GW_CHILD); child;
-         child = GetWindow(child, GW_HWNDNEXT))
-        NoteWindow(record, child);
-    EnumThreadWindows(targetThread, NoteOwnedWindow, reinterpret_cast<LPARAM>(&record));
+    for (LONG i = 0; i < count; ++i) {
+        if (parts[i].Window == window)
+            return true;
+    }
+    return false;
 }
 
 bool OpenCallerChannel(HWND window, DWORD removeBits, DWORD addBits, LONG exStyle, LONG subclass)
@@ -303,37 +303,47 @@ bool CallerWantsWindow()
     return Target.Channel && Target.Channel->Wanted && CallerAlive();
 }
 
-// Puts the target's parts back as the caller found them: shown where they were shown, and a
-// child that was moved but kept its size back in its place. A part whose size changed was laid
-// out anew by its own program since, and keeps its new place.
+// Adds the channel's parts to the ones the target holds, each as it was first noted: a caller
+// that comes while an earlier one's subclassing still stands finds the parts as the earlier one
+// left them.
+void TakeParts(const ChannelRecord& channel)
+{
+    const LONG noted = channel.ChildCount;
+    const LONG count = noted < MaxChildPlaces ? noted : MaxChildPlaces;
+    for (LONG i = 0; i < count && Target.ChildCount < MaxChildPlaces; ++i) {
+        if (!Noted(Target.Children, Target.ChildCount, channel.Children[i].Window))
+            Target.Children[Target.ChildCount++] = channel.Children[i];
+    }
+}
+
+// Puts the parts that the caller changed back as it found them: shown where they were shown,
+// and a child moved back into its place where it kept its size (one whose size changed was laid
+// out anew by its own program since, and keeps its new place).
 void RestoreParts()
 {
+    if (Target.Channel)
+        TakeParts(*Target.Channel);
     for (LONG i = 0; i < Target.ChildCount; ++i) {
         const ChildPlace& part = Target.Children[i];
-        const bool child = GetParent(part.Window) == Target.TargetWindow &&
-                           (GetWindowLongA(part.Window, GWL_STYLE) & WS_CHILD);
-        const bool owned = GetWindow(part.Window, GW_OWNER) == Target.TargetWindow;
-        if (!child && !owned)
+        if (!IsPartOf(part.Window, Target.TargetWindow))
             continue;
         const RECT now = PlaceInParent(part.Window, Target.TargetWindow);
         const bool sameSize = now.right - now.left == part.Place.right - part.Place.left &&
                               now.bottom - now.top == part.Place.bottom - part.Place.top;
-        if (child && sameSize && (now.left != part.Place.left || now.top != part.Place.top))
+        if (IsChild(Target.TargetWindow, part.Window) && sameSize &&
+            (now.left != part.Place.left || now.top != part.Place.top))
             SetWindowPos(part.Window, nullptr, part.Place.left, part.Place.top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (part.Visible && !IsShown(part.Window))
             ShowWindow(part.Window, SW_SHOWNA);
     }
+    Target.ChildCount = 0;
 }
 
 void CloseTargetChannel()
 {
-    if (Target.Channel)
-        UnmapViewOfFile(Target.Channel);
-    if (Target.CallerProcess)
-        CloseHandle(Target.CallerProcess);
-    Target.Channel = nullptr;
-    Target.CallerProcess = nullptr;
+    Unmap(Target.Channel);
+    Close(Target.CallerProcess);
     Target.CallbackDialog = nullptr;
 }
 
@@ -346,7 +356,6 @@ void GiveBack()
         Target.SubclassDialog = nullptr;
     }
     RestoreParts();
-    Target.ChildCount = 0;
     CloseTargetChannel();
     if (!Target.OldWndProc)
         return;
@@ -453,27 +462,10 @@ bool IsChannelForThisThread(const ChannelRecord& channel)
             owner == channel.CallerProcessId);
 }
 
-// The parts as the first of a row of callers found them: a caller that comes while an earlier
-// one's subclassing still stands sees them as the earlier one left them.
-void TakeParts(const ChannelRecord& channel)
-{
-    ChildPlace parts[MaxChildPlaces];
-    const LONG count = channel.ChildCount < MaxChildPlaces ? channel.ChildCount : MaxChildPlaces;
-    for (LONG i = 0; i < count; ++i) {
-        parts[i] = channel.Children[i];
-        for (LONG j = 0; j < Target.ChildCount; ++j) {
-            if (Target.Children[j].Window == parts[i].Window)
-                parts[i] = Target.Children[j];
-        }
-    }
-    for (LONG i = 0; i < count; ++i)
-        Target.Children[i] = parts[i];
-    Target.ChildCount = count;
-}
-
 void TakeChannel(const ChannelRecord* channel)
 {
-    TakeParts(*channel);
+    if (Target.Channel)
+        TakeParts(*Target.Channel);
     CloseTargetChannel();
     Target.Channel = channel;
     Target.CallerProcessId = channel->CallerProcessId;
@@ -593,8 +585,6 @@ LONG __stdcall SubClass(HWND hWnd, SubClassCallback callback, DWORD removeBits, 
     if (!OpenCallerChannel(hWnd, removeBits, addBits, exStyle, subclass))
         return 0;
     Caller.TargetThread = thread;
-    if (subclass)
-        NoteTargetsParts(*Caller.Record, thread);
     const UniqueKernelObject targetProcess(OpenProcess(PROCESS_DUP_HANDLE, FALSE, targetProcessId));
     const HANDLE shared = ShareChannelWith(targetProcess.Get());
     if (shared)
@@ -614,6 +604,25 @@ LONG __stdcall SubClass(HWND hWnd, SubClassCallback callback, DWORD removeBits, 
     TakeBackShared(targetProcess.Get(), shared);
     EndForwarding();
     return 0;
+}
+
+LONG __stdcall NotePart(HWND part)
+{
+    ChannelRecord* record = Caller.Record;
+    if (!record || !record->SubclassMode || !IsPartOf(part, record->TargetWindow))
+        return 0;
+    const LONG count = record->ChildCount;
+    if (Noted(record->Children, count, part))
+        return 1;
+    if (count == MaxChildPlaces)
+        return 0;
+    ChildPlace& place = record->Children[count];
+    place.Window = part;
+    place.Visible = IsShown(part);
+    place.Place = PlaceInParent(part, record->TargetWindow);
+    // Only complete entries are counted: the target may read the record at any time.
+    InterlockedIncrement(&record->ChildCount);
+    return 1;
 }
 
 LONG __stdcall UseSendMessage(LONG flag)

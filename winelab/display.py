@@ -6,7 +6,9 @@ pixels and its pointer: every display here is a new Xvfb on a number that it pic
 import os
 import subprocess
 
-SCREEN = "1024x768x24"
+# The one screen size of the rig: every display, and every prefix's virtual desktop on it.
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+SCREEN = f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"
 
 
 class Display:

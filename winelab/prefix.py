@@ -1,6 +1,6 @@
 """Wine prefixes: templates made once per build folder, and fresh copies of them to run in.
 
-A template is a prefix on a 1024x768 virtual desktop where a crash ends the program instead of
+A template is a prefix on a virtual desktop of the display's size where a crash ends the program instead of
 opening a dialog. There is one per architecture: "win32", and "win64" (made with Debian's
 64-bit loader; its desktop shell is a 64-bit process, and it runs 32-bit programs too). Each is
 made the first time a prefix of its architecture is asked for, so a run that never asks for a
@@ -21,7 +21,7 @@ import tempfile
 import time
 
 from .build import BUILD_DIR
-from .display import Display
+from .display import SCREEN_HEIGHT, SCREEN_WIDTH, Display
 
 TEMPLATES = BUILD_DIR / "wine"
 # What makes and sets up a template of each architecture. Once a prefix is made, `wine` runs
@@ -30,7 +30,8 @@ LOADERS = {"win32": "wine", "win64": "/usr/lib/wine/wine64"}
 TEMPLATE_SETTINGS = [
     (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "REG_DWORD", "0"),
     (r"HKCU\Software\Wine\Explorer", "Desktop", "REG_SZ", "shell"),
-    (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ", "1024x768"),
+    (r"HKCU\Software\Wine\Explorer\Desktops", "shell", "REG_SZ",
+     f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"),
 ]
 # Written into a template once it is complete; a template made with other settings is made anew.
 READY_MARK = ".lumek-ready"

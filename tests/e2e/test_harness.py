@@ -23,6 +23,12 @@ class PrefixTest(unittest.TestCase):
             self.assertIsNone(second.reg_values(KEY))
             self.assertFalse(second.reg_key_exists(KEY))
             self.assertFalse(second.reg_delete(KEY))
+            # Present: a value and then the whole key go.
+            first.reg_add(KEY, "Other", "more text")
+            self.assertTrue(first.reg_delete(KEY, "Other"))
+            self.assertEqual(first.reg_values(KEY), {"Value": "some text"})
+            self.assertTrue(first.reg_delete(KEY))
+            self.assertFalse(first.reg_key_exists(KEY))
             with self.assertRaises(RegistryError):
                 first.reg_query(r"HKNOWHERE\Software", "Value")
 

@@ -157,6 +157,10 @@ DWORD WINAPI WindowThread(void*)
     TargetWindow = CreateHiddenWindow(TargetWindowClass, TargetProc, TargetInitialStyle,
                                       TargetInitialExStyle);
     const UniqueWindow target(TargetWindow);
+    CreateWindowExW(0, TargetPartClass, L"Part", WS_CHILD | WS_VISIBLE, TargetPartPlace.left,
+                    TargetPartPlace.top, TargetPartPlace.right - TargetPartPlace.left,
+                    TargetPartPlace.bottom - TargetPartPlace.top, TargetWindow, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
     const UniqueWindow control(CreateHiddenWindow(ControlWindowClass, ControlProc, WS_OVERLAPPED, 0));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)

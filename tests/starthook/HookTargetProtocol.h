@@ -10,6 +10,9 @@
 constexpr wchar_t TargetWindowClass[] = L"LumekHookTarget";
 constexpr wchar_t ControlWindowClass[] = L"LumekHookControl";
 constexpr DWORD TargetInitialStyle = WS_OVERLAPPEDWINDOW;
+// The target window's one child, shown, at this place in the target's client area.
+constexpr wchar_t TargetPartClass[] = L"Button";
+constexpr RECT TargetPartPlace = {5, 5, 45, 25};
 constexpr DWORD TargetInitialExStyle = WS_EX_ACCEPTFILES | WS_EX_CONTEXTHELP;
 
 // Probes sent to the target window: its own procedure answers each one with what it saw,

@@ -34,6 +34,7 @@ TEST_F(StartHookImage, ExportsEachFunctionByOrdinalAndUndecoratedName)
         {SetParamsOrdinal, "SetParams"},
         {SubClassOrdinal, "SubClass"},
         {UseSendMessageOrdinal, "UseSendMessage"},
+        {NotePartOrdinal, "NotePart"},
     };
     for (const ExportCase& function : exports) {
         const FARPROC byOrdinal = GetProcAddress(Module(), MAKEINTRESOURCEA(function.Ordinal));

@@ -519,6 +519,38 @@ TEST_F(StartHookAcrossProcesses, ACallerEndingWithoutUndoIsCleanedUpByTheLibrary
     EXPECT_EQ(Send(FirstSent), FirstSent.Answer());
 }
 
+RECT PlaceInParent(HWND child)
+{
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+bool SamePlace(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != FALSE;
+}
+
+// The caller notes a part of the target before it changes it; the target puts the part back
+// when the subclassing ends. Only a part of the subclassed window, only while subclassed.
+TEST_F(StartHookAcrossProcesses, APartNotedBeforeItChangedIsPutBackByTheUndo)
+{
+    const HWND part = FindWindowExW(Windows.Target, nullptr, TargetPartClass, nullptr);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(Library.NotePart(part), 0) << "noted with nothing subclassed";
+    ASSERT_TRUE(SubclassWithCallback(1));
+    EXPECT_EQ(Library.NotePart(Windows.Control), 0) << "not a part of the target";
+    EXPECT_EQ(Library.NotePart(part), 1);
+    ShowWindow(part, SW_HIDE);
+    SetWindowPos(part, nullptr, 60, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Library.NotePart(part), 1) << "a second note";
+
+    EXPECT_NE(Undo(), 0);
+    EXPECT_NE(GetWindowLongW(part, GWL_STYLE) & WS_VISIBLE, 0) << "still hidden";
+    EXPECT_TRUE(SamePlace(PlaceInParent(part), TargetPartPlace)) << "moved to the second note";
+}
+
 // Another program that loads the library can neither steer the target nor take it from its
 // caller: the target hears only the channel that its caller handed it.
 TEST_F(StartHookAcrossProcesses, AnotherProgramCannotSteerTheTargetThroughTheLibrary)
