@@ -3,18 +3,21 @@
 # installer replaces an installed product whose FileVersion differs from its own, so both
 # take their version text from here.
 set(LUMEK_PRODUCT_NAME "Lumek")
-set(LUMEK_COMPANY_NAME "Lumek Software")
+set(LUMEK_COMPANY_NAME "${LUMEK_PRODUCT_NAME} Software")
+# The installer's name, in its captions and messages.
+set(LUMEK_SETUP_NAME "${LUMEK_PRODUCT_NAME} Setup")
 set(LUMEK_VERSION_TEXT "1.00.1025")
 set(LUMEK_VERSION_NUMBERS "1, 0, 0, 1025")
 # The installer's numeric version trails its version text, as it always has.
 set(LUMEK_SETUP_VERSION_NUMBERS "1, 0, 0, 1020")
 
-# The installation: InstallDir = %ProgramFiles% + "\" + the folder + "\".
-set(LUMEK_INSTALL_FOLDER "Lumek")
-set(LUMEK_PRODUCT_FILE "Lumek.exe")
+# The installation: InstallDir = the program-files folder that Windows gives the installer +
+# "\" + the folder + "\".
+set(LUMEK_INSTALL_FOLDER "${LUMEK_PRODUCT_NAME}")
+set(LUMEK_PRODUCT_FILE "${LUMEK_PRODUCT_NAME}.exe")
 set(LUMEK_HOOK_FILE "StartHook.dll")
 set(LUMEK_UNINSTALLER_FILE "KillMe.exe")
-set(LUMEK_SETUP_FILE "LumekSetup.exe")
+set(LUMEK_SETUP_FILE "${LUMEK_PRODUCT_NAME}Setup.exe")
 set(LUMEK_RESOURCES_FOLDER "Resources")
 set(LUMEK_IMAGE_FILE "Flag.png")
 

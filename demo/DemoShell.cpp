@@ -1,5 +1,6 @@
 // The desktop that scripts/demo installs Lumek on: a shell shaped and coloured as Windows 7's,
-// drawn with plain GDI. It runs until its process is ended.
+// or, given "windows10" or "windows11" as its command line, as Windows 10's or 11's, drawn with
+// plain GDI. It runs until its process is ended. As Windows 7's:
 //   - a wallpaper, and a glass taskbar 40 pixels high ("Shell_TrayWnd", named "") across the
 //     bottom of the screen, with a clock, a Start "Button" and a band area ("ReBarWindow32")
 //     that shows a few programs' buttons
@@ -8,8 +9,17 @@
 //     and closes it on the next one, and a click in the menu closes it
 //   - the taskbar's free part dragged into the other half of the screen docks the taskbar at
 //     that edge, as Windows lets its user do
+// As Windows 10's: a taskbar 40 pixels high with a Start button of class "Start", the search
+// box ("TrayDummySearchControl") and Task View ("TrayButton") beside it, then the band area;
+// as Windows 11's: 48 pixels high, a "Windows.UI.Composition.DesktopWindowContentBridge" over
+// it that draws the Start button centred with the programs' buttons, and a "Start" window where
+// that button lies. Both have a Start menu "Windows.UI.Core.CoreWindow" titled "Start", which
+// the product knows only in the Start menu's host process: scripts/demo runs this program
+// under that process's name, StartMenuExperienceHost.exe. Their taskbars stay at the bottom.
 #include <windows.h>
 #include <windowsx.h>
+
+#include <iterator>
 
 #include "MessageLoop.h"
 #include "UniqueHandle.h"
@@ -21,6 +31,14 @@ const wchar_t BandClass[] = L"ReBarWindow32";
 const wchar_t StartMenuClass[] = L"DV2ControlHost";
 const wchar_t StartMenuName[] = L"Start Menu";
 const wchar_t WallpaperClass[] = L"LumekDemoWallpaper";
+const wchar_t ImmersiveStartClass[] = L"Start";
+const wchar_t SearchClass[] = L"TrayDummySearchControl";
+const wchar_t TaskViewClass[] = L"TrayButton";
+const wchar_t XamlClass[] = L"Windows.UI.Composition.DesktopWindowContentBridge";
+const wchar_t ImmersiveMenuClass[] = L"Windows.UI.Core.CoreWindow";
+const wchar_t ImmersiveMenuName[] = L"Start";
+
+enum class Look { Windows7, Windows10, Windows11 };
 
 constexpr int TaskbarHeight = 40;
 constexpr int ButtonWidth = 60;
@@ -33,6 +51,18 @@ constexpr int ClockWidth = 80;
 // The clock stands still, so that the pictures of a demo run are the same from run to run.
 const wchar_t ClockText[] = L"10:30";
 constexpr SIZE MenuSize{400, 480};
+// Windows 10's taskbar at 100 %.
+constexpr int Windows10Height = 40;
+constexpr int Windows10ButtonWidth = 48;
+constexpr int SearchBoxWidth = 300;
+constexpr int TaskViewWidth = 48;
+constexpr int IconSlot = 48;
+constexpr SIZE Windows10MenuSize{560, 520};
+// Windows 11's: every button takes a slot, the Start button's window a pixel less.
+constexpr int Windows11Height = 48;
+constexpr int Slot = 44;
+constexpr SIZE Windows11MenuSize{640, 440};
+constexpr int GlyphSize = 16;
 
 // A vertical fill from one colour to another.
 struct Shade {
@@ -48,10 +78,22 @@ constexpr COLORREF Highlight = RGB(130, 160, 200);
 constexpr COLORREF White = RGB(255, 255, 255);
 constexpr COLORREF Ink = RGB(20, 20, 30);
 constexpr COLORREF Hint = RGB(120, 120, 130);
+// Windows 10's dark taskbar and Windows 11's light one.
+constexpr Shade Windows10Sky{RGB(0, 96, 180), RGB(0, 30, 80)};
+constexpr Shade Windows11Sky{RGB(170, 205, 240), RGB(40, 100, 190)};
+constexpr COLORREF Windows10Bar = RGB(16, 16, 20);
+constexpr COLORREF Windows10Menu = RGB(31, 31, 35);
+constexpr COLORREF Windows10Tile = RGB(0, 99, 177);
+constexpr COLORREF Windows11Bar = RGB(238, 240, 244);
+constexpr COLORREF Windows11Menu = RGB(242, 243, 246);
+constexpr COLORREF Accent = RGB(0, 120, 215);
+constexpr COLORREF LightAccent = RGB(118, 185, 237);
+constexpr COLORREF SearchBoxColour = RGB(243, 243, 243);
 
 enum class Edge { Top, Bottom };
 
 struct Desktop {
+    Look Look = Look::Windows7;
     UniqueWindow Wallpaper;
     UniqueWindow Taskbar;
     HWND StartButton = nullptr;
@@ -89,25 +131,55 @@ SIZE ScreenSize()
     return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+int TaskbarThickness()
+{
+    if (Shell.Look == Look::Windows10)
+        return Windows10Height;
+    return Shell.Look == Look::Windows11 ? Windows11Height : TaskbarHeight;
+}
+
 RECT TaskbarRect(Edge edge)
 {
     const SIZE screen = ScreenSize();
-    const LONG top = edge == Edge::Bottom ? screen.cy - TaskbarHeight : 0;
-    return {0, top, screen.cx, top + TaskbarHeight};
+    const LONG top = edge == Edge::Bottom ? screen.cy - TaskbarThickness() : 0;
+    return {0, top, screen.cx, top + TaskbarThickness()};
+}
+
+// Windows 11's buttons, centred on the taskbar: the Start button's slot, then one for each
+// program.
+RECT Windows11Slot(int index)
+{
+    const LONG left = (ScreenSize().cx - (static_cast<LONG>(std::size(Tasks)) + 1) * Slot) / 2;
+    return {left + index * Slot, 0, left + (index + 1) * Slot, Windows11Height};
 }
 
 RECT StartButtonRect(Edge edge)
 {
+    if (Shell.Look == Look::Windows10)
+        return {0, 0, Windows10ButtonWidth, Windows10Height};
+    if (Shell.Look == Look::Windows11) {
+        RECT slot = Windows11Slot(0);
+        --slot.right;
+        return slot;
+    }
     const LONG top = edge == Edge::Bottom ? -ButtonRise : ButtonRise;
     return {0, top, ButtonWidth, top + TaskbarHeight};
 }
 
-// Beside the taskbar, at the screen's left edge.
+// Beside the taskbar: at the screen's left edge, or on Windows 11 in the middle.
 RECT StartMenuRect(Edge edge)
 {
     const RECT taskbar = TaskbarRect(edge);
-    const LONG top = edge == Edge::Bottom ? taskbar.top - MenuSize.cy : taskbar.bottom;
-    return {0, top, MenuSize.cx, top + MenuSize.cy};
+    SIZE size = MenuSize;
+    LONG left = 0;
+    if (Shell.Look == Look::Windows10) {
+        size = Windows10MenuSize;
+    } else if (Shell.Look == Look::Windows11) {
+        size = Windows11MenuSize;
+        left = (taskbar.right - size.cx) / 2;
+    }
+    const LONG top = edge == Edge::Bottom ? taskbar.top - size.cy : taskbar.bottom;
+    return {left, top, left + size.cx, top + size.cy};
 }
 
 // Puts a window at a rectangle of its parent's, or of the screen, without activating it.
@@ -193,15 +265,143 @@ void PaintGlassBar(HDC dc, const RECT& client)
     FillColour(dc, line, Highlight);
 }
 
+// The four panes of the Windows logo, centred on the point.
+void DrawWindowsGlyph(HDC dc, POINT centre, int size, COLORREF colour)
+{
+    const LONG pane = size / 2 - 1;
+    const LONG left = centre.x - size / 2;
+    const LONG top = centre.y - size / 2;
+    for (const LONG y : {top, top + size - pane})
+        for (const LONG x : {left, left + size - pane})
+            FillColour(dc, {x, y, x + pane, y + pane}, colour);
+}
+
+POINT CentreOf(const RECT& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// A program's icon centred in a slot of the taskbar.
+void DrawTaskIcon(HDC dc, const RECT& slot, const Entry& entry)
+{
+    const POINT centre = CentreOf(slot);
+    DrawIconEx(dc, centre.x - IconSize / 2, centre.y - IconSize / 2,
+               LoadIconW(nullptr, MAKEINTRESOURCEW(entry.Icon)), IconSize, IconSize, 0, nullptr,
+               DI_NORMAL);
+}
+
 void PaintTaskbar(HDC dc, const RECT& client)
 {
-    PaintGlassBar(dc, client);
     const RECT place{client.right - ClockWidth, client.top, client.right, client.bottom};
+    if (Shell.Look == Look::Windows10) {
+        FillColour(dc, client, Windows10Bar);
+        Write(dc, ClockText, place, White, DT_CENTER);
+        return;
+    }
+    PaintGlassBar(dc, client);
     Write(dc, ClockText, place, White, DT_CENTER);
+}
+
+// Windows 10's band area: the programs' icons, the active one underlined.
+void PaintWindows10Band(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows10Bar);
+    RECT slot{client.left, client.top, client.left + IconSlot, client.bottom};
+    for (const Entry& entry : Tasks) {
+        if (&entry == Tasks)
+            FillColour(dc, {slot.left, slot.top, slot.right, slot.bottom}, RGB(50, 50, 56));
+        DrawTaskIcon(dc, slot, entry);
+        FillColour(dc, {slot.left + 2, slot.bottom - 2, slot.right - 2, slot.bottom}, LightAccent);
+        OffsetRect(&slot, IconSlot, 0);
+    }
+}
+
+void PaintWindows10Start(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows10Bar);
+    DrawWindowsGlyph(dc, CentreOf(client), GlyphSize, White);
+}
+
+void PaintSearchBox(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows10Bar);
+    const RECT box{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    FillColour(dc, box, SearchBoxColour);
+    Write(dc, L"    Type here to search", box, Hint, DT_LEFT);
+}
+
+// Task View: two windows, one behind the other.
+void PaintTaskView(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows10Bar);
+    const POINT centre = CentreOf(client);
+    Frame(dc, {centre.x - 9, centre.y - 7, centre.x + 5, centre.y + 5}, White);
+    Frame(dc, {centre.x - 5, centre.y - 3, centre.x + 9, centre.y + 9}, White);
+}
+
+// What Windows 11's XAML layer draws: the Start button and the programs' buttons centred, the
+// active one marked, and the clock.
+void PaintWindows11Content(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows11Bar);
+    FillColour(dc, {client.left, client.top, client.right, client.top + 1}, RGB(210, 212, 218));
+    DrawWindowsGlyph(dc, CentreOf(Windows11Slot(0)), GlyphSize + 4, Accent);
+    for (int index = 0; index < static_cast<int>(std::size(Tasks)); ++index) {
+        const RECT slot = Windows11Slot(index + 1);
+        DrawTaskIcon(dc, slot, Tasks[index]);
+        const POINT centre = CentreOf(slot);
+        const LONG mark = index == 0 ? 8 : 3;
+        FillColour(dc, {centre.x - mark, slot.bottom - 4, centre.x + mark, slot.bottom - 2},
+                   index == 0 ? Accent : Hint);
+    }
+    const RECT place{client.right - ClockWidth, client.top, client.right, client.bottom};
+    Write(dc, ClockText, place, Ink, DT_CENTER);
+}
+
+// Windows 10's: the list of programs beside a column of tiles, on the dark taskbar's colour.
+void PaintWindows10Menu(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows10Menu);
+    DrawColumn(dc, Programs, {client.left + 16, client.top + 16, client.left + 250, 0}, White);
+    const LONG tile = 96;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const LONG left = client.left + 270 + column * (tile + 4);
+            const LONG top = client.top + 16 + row * (tile + 4);
+            FillColour(dc, {left, top, left + tile, top + tile}, Windows10Tile);
+        }
+}
+
+// Windows 11's: a search box, a grid of pinned programs and what it recommends.
+void PaintWindows11Menu(HDC dc, const RECT& client)
+{
+    FillColour(dc, client, Windows11Menu);
+    Frame(dc, client, RGB(200, 202, 208));
+    const RECT search{client.left + 32, client.top + 24, client.right - 32, client.top + 56};
+    FillColour(dc, search, White);
+    Frame(dc, search, RGB(200, 202, 208));
+    Write(dc, L"   Search for apps, settings, and documents", search, Hint, DT_LEFT);
+    Write(dc, L"Pinned", {client.left + 40, client.top + 70, client.right, client.top + 100}, Ink,
+          DT_LEFT);
+    const LONG cell = (client.right - client.left - 64) / static_cast<LONG>(std::size(Programs));
+    RECT pinned{client.left + 32, client.top + 110, client.left + 32 + cell, client.top + 150};
+    for (const Entry& entry : Programs) {
+        DrawTaskIcon(dc, pinned, entry);
+        Write(dc, entry.Text, {pinned.left, pinned.bottom, pinned.right, pinned.bottom + 24}, Ink,
+              DT_CENTER);
+        OffsetRect(&pinned, cell, 0);
+    }
+    Write(dc, L"Recommended", {client.left + 40, client.top + 210, client.right, client.top + 240},
+          Ink, DT_LEFT);
+    DrawColumn(dc, Tasks, {client.left + 40, client.top + 250, client.right, 0}, Ink);
 }
 
 void PaintBand(HDC dc, const RECT& client)
 {
+    if (Shell.Look == Look::Windows10) {
+        PaintWindows10Band(dc, client);
+        return;
+    }
     PaintGlassBar(dc, client);
     RECT task{client.left + 4, client.top + 3, client.left + 4 + TaskWidth, client.bottom - 3};
     for (const Entry& entry : Tasks) {
@@ -219,6 +419,14 @@ void PaintBand(HDC dc, const RECT& client)
 // search box and the Shut down button below.
 void PaintStartMenu(HDC dc, const RECT& client)
 {
+    if (Shell.Look == Look::Windows10) {
+        PaintWindows10Menu(dc, client);
+        return;
+    }
+    if (Shell.Look == Look::Windows11) {
+        PaintWindows11Menu(dc, client);
+        return;
+    }
     FillShade(dc, client, MenuGlass);
     Frame(dc, client, Rim);
     const RECT programs{8, 8, 250, client.bottom - 52};
@@ -238,7 +446,12 @@ void PaintStartMenu(HDC dc, const RECT& client)
 
 void PaintWallpaper(HDC dc, const RECT& client)
 {
-    FillShade(dc, client, Sky);
+    if (Shell.Look == Look::Windows10)
+        FillShade(dc, client, Windows10Sky);
+    else if (Shell.Look == Look::Windows11)
+        FillShade(dc, client, Windows11Sky);
+    else
+        FillShade(dc, client, Sky);
 }
 
 // A window that Paint draws whole, given its client rectangle.
@@ -353,30 +566,88 @@ void CreateWallpaper()
     Place(Shell.Wallpaper.Get(), HWND_BOTTOM, {0, 0, screen.cx, screen.cy}, SWP_SHOWWINDOW);
 }
 
+constexpr DWORD ChildStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
+// A child of the taskbar at that place in it.
+HWND CreatePart(const wchar_t* className, DWORD style, const RECT& place)
+{
+    const HWND part = Create(0, className, L"", style, Shell.Taskbar.Get());
+    Place(part, nullptr, place, SWP_NOZORDER);
+    return part;
+}
+
+// The Start button, the search box and Task View, then the band area.
+void CreateWindows10Parts()
+{
+    Shell.StartButton = CreatePart(ImmersiveStartClass, ChildStyles, {});
+    LONG left = Windows10ButtonWidth;
+    CreatePart(SearchClass, ChildStyles, {left, 0, left + SearchBoxWidth, Windows10Height});
+    left += SearchBoxWidth;
+    CreatePart(TaskViewClass, ChildStyles, {left, 0, left + TaskViewWidth, Windows10Height});
+    left += TaskViewWidth;
+    CreatePart(BandClass, ChildStyles, {left, 0, left + IconSlot * 4, Windows10Height});
+}
+
+// The Start window and the band area lie under the XAML layer, which draws the buttons.
+void CreateWindows11Parts()
+{
+    Shell.StartButton = CreatePart(ImmersiveStartClass, ChildStyles, {});
+    CreatePart(BandClass, WS_CHILD | WS_CLIPSIBLINGS, {});
+    const HWND content =
+        CreatePart(XamlClass, ChildStyles, {0, 0, ScreenSize().cx, Windows11Height});
+    SetWindowPos(content, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void CreateTaskbar()
 {
     Shell.Taskbar.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TaskbarClass, L"",
                                WS_POPUP | WS_CLIPCHILDREN, nullptr));
-    Shell.StartButton = Create(0, L"Button", L"Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                               Shell.Taskbar.Get());
-    Place(Create(0, BandClass, L"", WS_CHILD | WS_VISIBLE, Shell.Taskbar.Get()), nullptr,
-          BandRect, SWP_NOZORDER);
+    if (Shell.Look == Look::Windows10) {
+        CreateWindows10Parts();
+    } else if (Shell.Look == Look::Windows11) {
+        CreateWindows11Parts();
+    } else {
+        Shell.StartButton = Create(0, L"Button", L"Start",
+                                   WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, Shell.Taskbar.Get());
+        CreatePart(BandClass, WS_CHILD | WS_VISIBLE, BandRect);
+    }
     DockAt(Shell.Dock);
     ShowWindow(Shell.Taskbar.Get(), SW_SHOWNA);
 }
 
+Look LookOf(const char* commandLine)
+{
+    if (lstrcmpiA(commandLine, "windows10") == 0)
+        return Look::Windows10;
+    return lstrcmpiA(commandLine, "windows11") == 0 ? Look::Windows11 : Look::Windows7;
+}
+
+void CreateStartMenu()
+{
+    const bool immersive = Shell.Look != Look::Windows7;
+    Shell.StartMenu.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                                 immersive ? ImmersiveMenuClass : StartMenuClass,
+                                 immersive ? ImmersiveMenuName : StartMenuName, WS_POPUP,
+                                 nullptr));
+}
+
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
+    Shell.Look = LookOf(commandLine);
     RegisterClassWith(WallpaperClass, PaintedProc<PaintWallpaper>);
     RegisterClassWith(TaskbarClass, TaskbarProc);
     RegisterClassWith(BandClass, PaintedProc<PaintBand>);
     RegisterClassWith(StartMenuClass, StartMenuProc);
+    RegisterClassWith(ImmersiveMenuClass, StartMenuProc);
+    RegisterClassWith(ImmersiveStartClass, PaintedProc<PaintWindows10Start>);
+    RegisterClassWith(SearchClass, PaintedProc<PaintSearchBox>);
+    RegisterClassWith(TaskViewClass, PaintedProc<PaintTaskView>);
+    RegisterClassWith(XamlClass, PaintedProc<PaintWindows11Content>);
     CreateWallpaper();
     CreateTaskbar();
-    Shell.StartMenu.Reset(Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, StartMenuClass, StartMenuName,
-                                 WS_POPUP, nullptr));
+    CreateStartMenu();
     RunMessageLoop();
     return 0;
 }

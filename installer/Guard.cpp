@@ -20,15 +20,11 @@ GuardOutcome GuardRunningCopies(ProcessList& processes, const std::wstring& ownE
                                 const std::wstring& installedProduct, WORD carriedMachine,
                                 const PassPacing& pacing)
 {
-    for (int terminations = 0;; ++terminations) {
-        if (CountOtherInstances(processes, ownExePath) == 0)
-            return GuardOutcome::Proceed;
-        if (IsCarriedProduct(installedProduct, ownExePath, carriedMachine))
-            return GuardOutcome::EndRun;
-        if (terminations == pacing.maxPasses)
-            return GuardOutcome::GaveUp;
-        // A failing termination is not looked at: the next count tells whether copies remain.
-        TerminateOtherInstances(processes, ownExePath);
-        pacing.pause(pacing.pauseMilliseconds);
-    }
+    if (CountOtherInstances(processes, ownExePath) == 0)
+        return GuardOutcome::Proceed;
+    if (IsCarriedProduct(installedProduct, ownExePath, carriedMachine))
+        return GuardOutcome::EndRun;
+    // The installer says so itself when copies survive, with its own advice.
+    return StopOtherInstances(processes, ownExePath, pacing, nullptr) ? GuardOutcome::Proceed
+                                                                     : GuardOutcome::GaveUp;
 }

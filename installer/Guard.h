@@ -1,7 +1,7 @@
 #pragma once
 // The guard that runs before anything is written: copies of the product that run from
 // anywhere but the installer's own file either end the run (when the installed product is
-// already the carried version) or are terminated until none is left.
+// already the carried version) or are stopped: asked to close, then terminated.
 #include "Instances.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 enum class GuardOutcome {
     Proceed,  // no other copy runs (or none can be seen): go on with the installation
     EndRun,   // other copies run the carried version already: end without writing anything
-    GaveUp,   // copies kept running through every termination
+    GaveUp,   // copies kept running through the request to close and every termination
 };
 
 // True when the installed product has the FileVersion that the carrier (the installer's own

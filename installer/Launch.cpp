@@ -48,20 +48,6 @@ ComPtr<IShellView> DesktopView()
     return view;
 }
 
-// The shell's automation object, reached through the desktop's view.
-ComPtr<IShellDispatch2> DesktopShell()
-{
-    const ComPtr<IShellView> view = DesktopView();
-    ComPtr<IDispatch> background;
-    if (!view || FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_PPV_ARGS(background.Put()))))
-        return {};
-    const ComPtr<IShellFolderViewDual> folderView = Query<IShellFolderViewDual>(background);
-    ComPtr<IDispatch> application;
-    if (!folderView || FAILED(folderView->get_Application(application.Put())))
-        return {};
-    return Query<IShellDispatch2>(application);
-}
-
 // Sets a variant to a copy of the text; false when out of memory.
 bool SetText(UniqueVariant& variant, const wchar_t* text)
 {
@@ -72,17 +58,7 @@ bool SetText(UniqueVariant& variant, const wchar_t* text)
 
 bool StartThroughShell(const std::wstring& program, const std::wstring& folder)
 {
-    const ComPtr<IShellDispatch2> shell = DesktopShell();
-    const UniqueBstr file(SysAllocString(program.c_str()));
-    UniqueVariant arguments, directory, operation, show;
-    if (!shell || !file || !SetText(arguments, L"") || !SetText(directory, folder.c_str())
-        || !SetText(operation, L"open"))
-        return false;
-    show.value.vt = VT_I4;
-    show.value.lVal = SW_SHOWNORMAL;
-    // S_FALSE when the shell could not start it.
-    return shell->ShellExecute(file.Get(), arguments.value, directory.value, operation.value,
-                               show.value) == S_OK;
+    return ShellExecuteThrough(DesktopShell().Get(), program, folder);
 }
 
 bool StartDirectly(const std::wstring& program, const std::wstring& folder)
@@ -102,6 +78,34 @@ bool StartDirectly(const std::wstring& program, const std::wstring& folder)
 }
 
 }  // namespace
+
+ComPtr<IShellDispatch2> DesktopShell()
+{
+    const ComPtr<IShellView> view = DesktopView();
+    ComPtr<IDispatch> background;
+    if (!view || FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_PPV_ARGS(background.Put()))))
+        return {};
+    const ComPtr<IShellFolderViewDual> folderView = Query<IShellFolderViewDual>(background);
+    ComPtr<IDispatch> application;
+    if (!folderView || FAILED(folderView->get_Application(application.Put())))
+        return {};
+    return Query<IShellDispatch2>(application);
+}
+
+bool ShellExecuteThrough(IShellDispatch2* shell, const std::wstring& program,
+                         const std::wstring& folder)
+{
+    const UniqueBstr file(SysAllocString(program.c_str()));
+    UniqueVariant arguments, directory, operation, show;
+    if (!shell || !file || !SetText(arguments, L"") || !SetText(directory, folder.c_str())
+        || !SetText(operation, L"open"))
+        return false;
+    show.value.vt = VT_I4;
+    show.value.lVal = SW_SHOWNORMAL;
+    // S_FALSE when the shell could not start it.
+    return shell->ShellExecute(file.Get(), arguments.value, directory.value, operation.value,
+                               show.value) == S_OK;
+}
 
 const ProgramStarters SystemStarters = {&StartThroughShell, &StartDirectly};
 

@@ -4,6 +4,10 @@
 // elevated for the whole log-on, and the taskbar's process, which runs without those rights,
 // could no longer send it messages. So the product is started the way the desktop shell
 // starts programs, with the shell's rights, and directly only where the shell cannot be reached.
+#include "UniqueHandle.h"
+
+#include <shldisp.h>
+
 #include <string>
 
 // The ways to start a program with its folder as the working folder; each true when the
@@ -20,3 +24,13 @@ extern const ProgramStarters SystemStarters;
 // when neither way starts it.
 bool StartAsTheShellWould(const std::wstring& program, const std::wstring& folder,
                           const ProgramStarters& starters);
+
+// The desktop shell's automation object, reached through the view of the desktop folder in the
+// shell's process, so that what it starts runs with the shell's rights; empty where there is no
+// such shell. A chain of calls into the shell's process. COM must be initialised.
+ComPtr<IShellDispatch2> DesktopShell();
+
+// Hands the program to the shell to start with its folder as the working folder; false when
+// there is no shell or it could not start it.
+bool ShellExecuteThrough(IShellDispatch2* shell, const std::wstring& program,
+                         const std::wstring& folder);

@@ -27,15 +27,45 @@ bool FindPayload(const std::wstring& name, const std::wstring& type, PayloadByte
     return payload.bytes != nullptr;
 }
 
-DWORD WriteWholeFile(const wchar_t* path, const PayloadBytes& payload)
+// Tries other names when one is taken, by another run or by whatever else is in the folder.
+const UINT TemporaryNameTries = 64;
+
+// Creates a temporary file of a fresh name in the folder. CREATE_NEW fails on a name that
+// exists, a link included, so the payload is never written through a file or a link that
+// another program put there first.
+UniqueFile CreateTemporaryFile(const std::wstring& folder, std::wstring& path)
 {
-    const UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), payload.bytes, payload.size, &written, nullptr)
-        || !FlushFileBuffers(file.Get()))
-        return GetLastError();
-    return written == payload.size ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    // A number of its own: with 0, GetTempFileNameW would create the file itself, and opening
+    // that name again would follow whatever replaced it in between.
+    const UINT first = GetTickCount() ^ GetCurrentProcessId();
+    for (UINT attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        wchar_t name[MAX_PATH];
+        if (!GetTempFileNameW(folder.c_str(), L"lmk", (first + attempt) % 0xFFFF + 1, name))
+            return UniqueFile();
+        UniqueFile file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = GetLastError();
+        if (file || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
+            path = name;
+            return file;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return UniqueFile();
+}
+
+// A write may take fewer bytes than it was given (Wine's does when the disk fills up): the
+// rest is written on, so that the write that cannot go on tells why.
+DWORD WriteWholeFile(const UniqueFile& file, const PayloadBytes& payload)
+{
+    const char* bytes = static_cast<const char*>(payload.bytes);
+    for (DWORD done = 0, written = 0; done < payload.size; done += written) {
+        if (!WriteFile(file.Get(), bytes + done, payload.size - done, &written, nullptr))
+            return GetLastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
+    }
+    return FlushFileBuffers(file.Get()) ? ERROR_SUCCESS : GetLastError();
 }
 
 // The errors of a file that another program holds, which may clear up by themselves.
@@ -66,10 +96,10 @@ std::wstring SystemErrorText(DWORD error)
 
 std::wstring WriteFailureMessage(const std::wstring& target, DWORD error)
 {
-    std::wstring message =
-        L"Lumek Setup could not write the file\n\n" + target + L"\n\n" + SystemErrorText(error);
+    std::wstring message = LUMEK_SETUP_NAME L" could not write the file\n\n" + target + L"\n\n"
+        + SystemErrorText(error);
     if (MayClearUp(error))
-        message += L"\n\nClose the programs that may use it and run Lumek Setup again.";
+        message += L"\n\nClose the programs that may use it and run " LUMEK_SETUP_NAME L" again.";
     return message;
 }
 
@@ -80,21 +110,25 @@ DWORD WritePayloadFile(const std::wstring& target, const std::wstring& name,
     if (!FindPayload(name, type, payload))
         return ERROR_RESOURCE_NAME_NOT_FOUND;
     const std::wstring folder = target.substr(0, target.find_last_of(L'\\') + 1);
-    wchar_t temporary[MAX_PATH];
-    if (!GetTempFileNameW(folder.c_str(), L"lmk", 0, temporary))
+    std::wstring temporary;
+    UniqueFile file = CreateTemporaryFile(folder, temporary);
+    if (!file)
         return GetLastError();
-    DWORD error = WriteWholeFile(temporary, payload);
+    DWORD error = WriteWholeFile(file, payload);
+    // Closed before the move, which would otherwise find it in use.
+    file.Reset();
     if (error == ERROR_SUCCESS
-        && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        && !MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != ERROR_SUCCESS)
-        DeleteFileW(temporary);
+        DeleteFileW(temporary.c_str());
     return error;
 }
 
 bool ExtractPayload(const PayloadEntry& payload)
 {
-    const std::wstring target = Setup.InstallDir + payload.Folder + payload.Name;
+    const std::wstring target = InstalledPath(payload);
     DWORD error = WritePayloadFile(target, payload.Name, payload.Type);
     for (int tries = 1; tries < ExtractionTries && MayClearUp(error); ++tries) {
         Sleep(ExtractionPauseMilliseconds);
@@ -108,17 +142,16 @@ bool ExtractPayload(const PayloadEntry& payload)
 
 Extraction ExtractPayloadIfMissing(const PayloadEntry& payload)
 {
-    if (FileExists(Setup.InstallDir + payload.Name))
+    if (FileExists(InstalledPath(payload)))
         return Extraction::Kept;
     return ExtractPayload(payload) ? Extraction::Written : Extraction::Failed;
 }
 
 bool ExtractMissingResources()
 {
-    for (const std::wstring& name : Setup.ResourceNames) {
-        const PayloadEntry image{name.c_str(), ImagePayload.Type, ImagePayload.Folder};
-        if (!FileExists(Setup.InstallDir + image.Folder + name) && !ExtractPayload(image))
+    for (const std::wstring& name : Setup.ResourceNames)
+        if (ExtractPayloadIfMissing({name.c_str(), ImagePayload.Type, ImagePayload.Folder})
+            == Extraction::Failed)
             return false;
-    }
     return true;
 }

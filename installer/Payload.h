@@ -24,7 +24,7 @@ std::wstring WriteFailureMessage(const std::wstring& target, DWORD error);
 bool ExtractPayload(const PayloadEntry& payload);
 
 enum class Extraction { Written, Kept, Failed };
-// Extracts the payload only when InstallDir + its name does not exist.
+// Extracts the payload only when InstallDir + its folder + its name does not exist.
 Extraction ExtractPayloadIfMissing(const PayloadEntry& payload);
 
 // Extracts each of SetupState.ResourceNames missing from the resources folder, in order;

@@ -1,18 +1,15 @@
 #include "DllSearch.h"
+#include "ShellPreparation.h"
 #include "modMain.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     // Before anything loads a library by name.
     ConfineDllSearch(SystemDllSearchCalls());
-    // Without COM the guard sees no running copies, the product is started directly, and the
-    // installation goes on.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const SetupExit exit = RunSetup();
-    if (SUCCEEDED(com))
-        CoUninitialize();
-    return static_cast<int>(exit);
+    // The shell that starts the product at the end is reached while the run goes on. Without
+    // COM the product is started directly, and the installation goes on.
+    PrepareShellStart(SystemShellCalls);
+    return static_cast<int>(RunSetup());
 }

@@ -1,13 +1,16 @@
 #include "modMain.h"
 
 #include "Architecture.h"
+#include "EntryDetails.h"
 #include "FileVersion.h"
 #include "Layout.h"
 #include "Guard.h"
+#include "InstallPlace.h"
 #include "Launch.h"
 #include "ModulePath.h"
 #include "Payload.h"
 #include "ProductKeys.h"
+#include "ShellPreparation.h"
 #include "WinReg.h"
 #include "modFile.h"
 
@@ -24,22 +27,16 @@ std::vector<std::wstring> SplitText(const std::wstring& text, const std::wstring
     return pieces;
 }
 
-// The value of an environment variable; the empty text when it is not set.
-std::wstring EnvironmentValue(const wchar_t* name)
-{
-    std::wstring value;
-    for (DWORD size = 0;;) {
-        const DWORD needed = GetEnvironmentVariableW(name, size ? &value[0] : nullptr, size);
-        if (needed < size || needed == 0) {
-            value.resize(needed);
-            return value;
-        }
-        size = needed;
-        value.resize(size);
-    }
-}
-
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+std::wstring InstalledProduct() { return InstalledPath(Setup.Build.Product); }
+
+// Every write of the product goes through here, so that the uninstall entry follows it.
+bool WriteProduct()
+{
+    Setup.ProductWritten = true;
+    return ExtractPayload(Setup.Build.Product);
+}
 
 // The update point: an existing product executable is replaced when it is not the one this
 // installer carries (any difference of version, older or newer, or another architecture).
@@ -47,15 +44,15 @@ bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
-    if (IsCarriedProduct(Setup.InstallDir + ProductFile, OwnExePath(), Setup.Build.Machine))
+    if (IsCarriedProduct(InstalledProduct(), OwnExePath(), Setup.Build.Machine))
         return true;
-    return ExtractPayload(Setup.Build.Product);
+    return WriteProduct();
 }
 
 // The product written beside a hook library of another architecture could not load it.
 bool ReplaceHookLibraryOfOtherArchitecture()
 {
-    const WORD installed = ReadPeMachine(Setup.InstallDir + HookLibraryFile);
+    const WORD installed = ReadPeMachine(InstalledPath(Setup.Build.HookLibrary));
     if (!IsOtherArchitecture(installed, Setup.Build.Machine))
         return true;
     return ExtractPayload(Setup.Build.HookLibrary);
@@ -64,12 +61,12 @@ bool ReplaceHookLibraryOfOtherArchitecture()
 // An existing installation receives only its missing files, and the update.
 bool CompleteExistingInstallation()
 {
-    Setup.AppExisted = FileExists(Setup.InstallDir + ProductFile);
+    Setup.AppExisted = FileExists(InstalledProduct());
     EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
     return ExtractMissingResources()
         && ExtractPayloadIfMissing(Setup.Build.HookLibrary) != Extraction::Failed
         && ReplaceHookLibraryOfOtherArchitecture()
-        && ExtractPayloadIfMissing(Setup.Build.Product) != Extraction::Failed
+        && (Setup.AppExisted || WriteProduct())
         && UpdateExistingProduct();
 }
 
@@ -79,15 +76,16 @@ bool LayOutFreshInstallation()
     EnsureDirectory(Setup.InstallDir);
     EnsureDirectory(Setup.InstallDir + ImagePayload.Folder);
     return ExtractMissingResources() && ExtractPayload(Setup.Build.HookLibrary)
-        && ExtractPayload(Setup.Build.Product);
+        && WriteProduct();
 }
 
 SetupExit StartProduct()
 {
-    const std::wstring product = Setup.InstallDir + ProductFile;
-    if (StartAsTheShellWould(product, Setup.InstallDir, SystemStarters))
+    const std::wstring product = InstalledProduct();
+    const ProgramStarters starters = {&StartThroughPreparedShell, SystemStarters.direct};
+    if (StartAsTheShellWould(product, Setup.InstallDir, starters))
         return SetupExit::Done;
-    ShowSetupError(L"Lumek Setup could not start\n\n" + product);
+    ShowSetupError(LUMEK_SETUP_NAME L" could not start\n\n" + product);
     return SetupExit::ProductNotStarted;
 }
 
@@ -95,19 +93,22 @@ SetupExit StartProduct()
 
 bool RegisterUninstallEntry()
 {
-    if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(L"Lumek"))
+    if (RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"DisplayName").Equals(LUMEK_PRODUCT_NAME)) {
+        if (Setup.ProductWritten)
+            WriteProductDetails();
         return true;
+    }
     // The uninstaller first: an entry is never written again once present, so it must not be
     // written while the file it names is missing.
     if (!ExtractPayload(UninstallerPayload))
         return false;
-    const std::wstring uninstaller = Setup.InstallDir + UninstallerFile;
+    const std::wstring uninstaller = InstalledPath(UninstallerPayload);
     const struct {
         const wchar_t* name;
         std::wstring data;
     } values[] = {
-        {L"DisplayIcon", Setup.InstallDir + ProductFile},
-        {L"DisplayName", L"Lumek"},
+        {L"DisplayIcon", InstalledProduct()},
+        {L"DisplayName", LUMEK_PRODUCT_NAME},
         // Quoted: Windows would read a bare path with a space as C:\Program.exe and its arguments.
         {L"UninstallString", Quoted(uninstaller)},
         {L"UninstallPath", uninstaller},
@@ -116,22 +117,26 @@ bool RegisterUninstallEntry()
     };
     for (const auto& value : values)
         RegWriteString(HKEY_LOCAL_MACHINE, UninstallKey, value.name, value.data);
+    WriteProductDetails();
+    WriteEntryDetails();
     return true;
 }
 
 SetupExit RunSetup()
 {
     Setup.ResourceNames = SplitText(ImageFile, L"/");
-    Setup.InstallDir = EnvironmentValue(L"programfiles") + L"\\" + InstallFolder + L"\\";
     Setup.Build = BuildFor(RunsOn64BitWindows());
+    const SetupExit placed = ChooseInstallDir(RunsOn64BitWindows());
+    if (placed != SetupExit::Done)
+        return placed;
 
-    switch (GuardRunningCopies(RunningProductList(), OwnExePath(), Setup.InstallDir + ProductFile,
+    switch (GuardRunningCopies(RunningProductList(), OwnExePath(), InstalledProduct(),
                                Setup.Build.Machine, StandardPassPacing)) {
     case GuardOutcome::EndRun:
         return SetupExit::Done;
     case GuardOutcome::GaveUp:
-        ShowSetupError(L"The running Lumek could not be closed.\n\n"
-                       L"Close Lumek and run Lumek Setup again.");
+        ShowSetupError(L"The running " LUMEK_PRODUCT_NAME L" could not be closed.\n\n"
+                       L"Close " LUMEK_PRODUCT_NAME L" and run " LUMEK_SETUP_NAME L" again.");
         return SetupExit::CopiesStillRunning;
     case GuardOutcome::Proceed:
         break;

@@ -21,6 +21,13 @@ struct OrbState {
     POINT FrameOrigins[FrameCount]{};
     BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     int BandLeft = 0;
+    // The ball: the box of the frames' pixels that are at least half opaque, in a frame's
+    // coordinates, as drawn; and its size as the image has it, before any scaling.
+    RECT Ball{};
+    SIZE NaturalBall{};
+    // The room the ball was last fitted into; none (0 x 0) for the frames as they are.
+    SIZE FittedRoom{};
+    int ShownFrame = RestFrame;
     bool Tracking = false;
     bool Pressed = false;
     UniqueMenu OrbMenu;
@@ -35,10 +42,23 @@ struct StripLayout {
     int BandLeft;
 };
 StripLayout LayOutStrip(int stripWidth, int stripHeight);
+// A frame's size drawn at this scale, at least one pixel each way.
+SIZE ScaledFrame(SIZE frame, double scale);
+// The scale at which a ball of this size fits the room: 1 when it fits as it is.
+double FitScale(SIZE ball, SIZE room);
+// The box of the pixels that are at least half opaque in any of the frames stacked top to
+// bottom, in a frame's coordinates; empty when there is none. The pixels are 32-bit with the
+// alpha in the highest byte; each row lies stride bytes after the one above it (negative for a
+// bitmap whose rows run bottom-up).
+RECT OpaqueBox(const BYTE* topRow, int stride, SIZE frame, int frames);
 
 // Draws the strip once into the memory DC and shows the rest frame.
 void PrepareOrbImage();
 // Shows one frame; position and z-order stay as they are.
 void ShowFrame(int frame);
+// Draws the frames so that the ball fits the room: as they are where it fits (and for no room,
+// 0 x 0), else smaller, until the ball as drawn fits. Does nothing for the room it last fitted;
+// shows the frame that showed.
+void FitOrb(SIZE room);
 // Lets go of the picture and its DCs, the selection first.
 void ReleaseOrbImage();

@@ -2,7 +2,11 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "OrbPicture.h"
+#include "StartMenuWatch.h"
 #include "WinHook.h"
 
 ShellWindows Shell;
@@ -17,11 +21,18 @@ const char StartMenuName[] = "Start Menu";
 const char StartButtonClass[] = "Button";
 const char StartButtonName[] = "Start";
 const char BandClass[] = "ReBarWindow32";
-// Windows 10: the Start button is a taskbar child of a class of its own, and the Start menu a
-// window of the immersive shell that stays visible while it is closed.
+// Windows 10 and 11: the Start button is a taskbar child of a class of its own, and the Start
+// menu a window of the immersive shell that stays visible while it is closed. Its title is
+// translated with the display language, so it is known by its class and its process.
 const char ImmersiveStartButtonClass[] = "Start";
 const char ImmersiveMenuClass[] = "Windows.UI.Core.CoreWindow";
-const char ImmersiveMenuName[] = "Start";
+const wchar_t CurrentMenuHost[] = L"StartMenuExperienceHost.exe";
+const wchar_t OlderMenuHost[] = L"ShellExperienceHost.exe";
+// Windows 10's search box (or button) and Task View button, which its shell lays out between
+// the Start button and the band area, and Windows 11's XAML layer.
+const char SearchClass[] = "TrayDummySearchControl";
+const char TaskViewClass[] = "TrayButton";
+const char XamlContentClass[] = "Windows.UI.Composition.DesktopWindowContentBridge";
 
 constexpr UINT_PTR FastTimerId = 999;
 constexpr UINT FastInterval = 100;
@@ -31,6 +42,10 @@ constexpr UINT SlowInterval = 999;
 // The orb's corner lies this far right of and above the Start button's.
 constexpr LONG OrbOffsetX = 8;
 constexpr LONG OrbOffsetY = -7;
+// How far the ball may reach past the Start button's clickable area on either side before it is
+// drawn smaller, at 100 % scaling.
+constexpr LONG BallOverhang = 3;
+constexpr int StandardDpi = 96;
 
 constexpr UINT KeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE;
 // The orb never takes the activation when it is moved or restacked: it has no use for the
@@ -77,18 +92,54 @@ HWND FindTaskbarChild(const char* className)
     return FindWindowExA(Shell.TaskbarWindow, nullptr, className, nullptr);
 }
 
+HWND FindTaskbarChildShown(const char* className)
+{
+    HWND child = FindTaskbarChild(className);
+    return IsWindowVisible(child) ? child : nullptr;
+}
+
+// The host that a window's process is, by the path of its image; None when it cannot be read.
+MenuHost MenuHostOfWindow(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const UniqueKernelObject handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    wchar_t path[MAX_PATH];
+    DWORD length = MAX_PATH;
+    if (!handle || !QueryFullProcessImageNameW(handle.Get(), 0, path, &length))
+        return MenuHost::None;
+    return MenuHostOf(path);
+}
+
+// The immersive Start menu of Windows 10 and 11, whatever its title: the current host's window
+// first, else the older host's.
+HWND FindImmersiveStartMenu()
+{
+    HWND older = nullptr;
+    for (HWND window = FindWindowExA(nullptr, nullptr, ImmersiveMenuClass, nullptr); window;
+         window = FindWindowExA(nullptr, window, ImmersiveMenuClass, nullptr)) {
+        const MenuHost host = MenuHostOfWindow(window);
+        if (host == MenuHost::Current)
+            return window;
+        if (host == MenuHost::Older && !older)
+            older = window;
+    }
+    return older;
+}
+
 HWND FindStartMenu()
 {
     HWND menu = FindWindowA(StartMenuClass, StartMenuName);
     if (!menu)
         menu = FindWindowA(StartMenuClass, nullptr);
     if (!menu)
-        menu = FindWindowA(ImmersiveMenuClass, ImmersiveMenuName);
+        menu = FindImmersiveStartMenu();
     return menu;
 }
 
 // Vista and 7: a "Button" child of the taskbar, or a top-level "Button" named "Start";
-// Windows 10: a child of class "Start". Windows 11's taskbar has no Start button window at all.
+// Windows 10 and 11: a child of class "Start" (on 11 the XAML layer draws the button where
+// that window lies).
 HWND FindStartButton()
 {
     HWND button = FindTaskbarChild(StartButtonClass);
@@ -97,6 +148,31 @@ HWND FindStartButton()
     if (!button)
         button = FindWindowA(StartButtonClass, StartButtonName);
     return button;
+}
+
+// One pixel at the scaling in force.
+int OnePixel()
+{
+    const UniqueScreenDC screen(GetDC(nullptr));
+    return std::max(1, MulDiv(1, GetDeviceCaps(screen.Get(), LOGPIXELSX), StandardDpi));
+}
+
+// Where the orb's corner goes for this Start button: on Vista and 7 as it is, standing out above
+// the taskbar; on Windows 10 and 11 with its ball on the button, drawn smaller where the ball
+// would not fit. False when the taskbar's place cannot be read.
+bool FitOrbTo(const RECT& button, POINT& corner)
+{
+    if (Shell.Shape == TaskbarShape::Classic) {
+        FitOrb({});
+        corner = OrbCorner(button);
+        return true;
+    }
+    RECT taskbar{};
+    if (!GetWindowRect(Shell.TaskbarWindow, &taskbar))
+        return false;
+    FitOrb(BallRoom(button, taskbar, OnePixel()));
+    corner = CentredOrbCorner(button, taskbar, Orb.Ball);
+    return true;
 }
 
 WindowRole RoleOf(HWND window)
@@ -177,6 +253,68 @@ BandPlacement PlaceBands(bool vertical, const RECT& bandInTaskbar, int bandLeft)
     return {!vertical && bandInTaskbar.left != bandLeft, {bandLeft, 0, bandLeft + width, height}};
 }
 
+TaskbarShape ShapeOf(const TaskbarContents& contents)
+{
+    if (contents.XamlContent)
+        return TaskbarShape::Xaml;
+    if (contents.ClassicStartButton && !contents.ButtonsBeside)
+        return TaskbarShape::Classic;
+    return TaskbarShape::Immersive;
+}
+
+SIZE BallRoom(const RECT& button, const RECT& taskbar, int onePixel)
+{
+    const LONG overhang = 2 * BallOverhang * onePixel;
+    const LONG width = taskbar.right - taskbar.left;
+    const LONG height = taskbar.bottom - taskbar.top;
+    // A taskbar is thinner across than along.
+    if (height > width)
+        return {width, button.bottom - button.top + onePixel + overhang};
+    return {button.right - button.left + onePixel + overhang, height};
+}
+
+namespace {
+
+// Where something of this extent begins when it is centred on the span.
+LONG CentredStart(LONG spanStart, LONG spanEnd, LONG extent)
+{
+    return spanStart + (spanEnd - spanStart - extent) / 2;
+}
+
+// The start moved inside the limits, where the extent fits between them.
+LONG KeptInside(LONG start, LONG extent, LONG limitStart, LONG limitEnd)
+{
+    if (extent > limitEnd - limitStart)
+        return start;
+    return std::max(limitStart, std::min(start, limitEnd - extent));
+}
+
+}  // namespace
+
+POINT CentredOrbCorner(const RECT& button, const RECT& taskbar, const RECT& ball)
+{
+    const LONG width = ball.right - ball.left;
+    const LONG height = ball.bottom - ball.top;
+    POINT at{CentredStart(button.left, button.right, width),
+             CentredStart(button.top, button.bottom, height)};
+    if (taskbar.bottom - taskbar.top > taskbar.right - taskbar.left)
+        at.x = KeptInside(at.x, width, taskbar.left, taskbar.right);
+    else
+        at.y = KeptInside(at.y, height, taskbar.top, taskbar.bottom);
+    return {at.x - ball.left, at.y - ball.top};
+}
+
+MenuHost MenuHostOf(const wchar_t* imagePath)
+{
+    const wchar_t* slash = std::wcsrchr(imagePath, L'\\');
+    const wchar_t* name = slash ? slash + 1 : imagePath;
+    if (_wcsicmp(name, CurrentMenuHost) == 0)
+        return MenuHost::Current;
+    if (_wcsicmp(name, OlderMenuHost) == 0)
+        return MenuHost::Older;
+    return MenuHost::None;
+}
+
 TopmostChoice ChooseTopmost(WindowRole foreground, bool foregroundAboveTaskbar)
 {
     if (foreground == WindowRole::StartMenu || !foregroundAboveTaskbar)
@@ -209,8 +347,18 @@ bool FindShellWindows()
     Shell.StartButton = FindStartButton();
     Shell.BandWindow = FindTaskbarChild(BandClass);
     Shell.TaskbarMonitor = MonitorFromWindow(Shell.TaskbarWindow, MONITOR_DEFAULTTONULL);
+    Shell.Shape = ShapeOf(ReadTaskbarContents());
     // A hidden taskbar shows no Start button for the orb to stand in for.
     return Shell.TaskbarWindow && Shell.StartButton && IsWindowVisible(Shell.TaskbarWindow);
+}
+
+TaskbarContents ReadTaskbarContents()
+{
+    char buttonClass[sizeof(StartButtonClass) + 1] = "";
+    GetClassNameA(Shell.StartButton, buttonClass, sizeof(buttonClass));
+    return {lstrcmpiA(buttonClass, StartButtonClass) == 0,
+            FindTaskbarChildShown(SearchClass) || FindTaskbarChildShown(TaskViewClass),
+            FindTaskbarChild(XamlContentClass) != nullptr};
 }
 
 Cloaking ReadCloaking(HWND window)
@@ -225,6 +373,9 @@ Cloaking ReadCloaking(HWND window)
 
 bool StartMenuIsOpen()
 {
+    const LauncherState reported = WatchedStartMenu();
+    if (reported != LauncherState::Unknown)
+        return reported == LauncherState::Open;
     // The compositor is asked only about a visible menu: a hidden one is closed whatever it says.
     const bool visible = IsWindowVisible(Shell.StartMenuWindow);
     return MenuIsOpen(visible, visible ? ReadCloaking(Shell.StartMenuWindow) : Cloaking::Unknown);
@@ -234,10 +385,11 @@ void PositionOrb()
 {
     RECT button{};
     RECT orb{};
+    POINT corner{};
     // Without the button's place there is nowhere to go.
-    if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb))
+    if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb) ||
+        !FitOrbTo(button, corner))
         return;
-    const POINT corner = OrbCorner(button);
     // Its place only: its layer is the topmost rule's, which may just have put it below a
     // window that covers the taskbar.
     if (OrbMustMove(orb, corner))
@@ -276,6 +428,11 @@ void TopMostIfTaskBarIsVisible()
 
 void ShiftTaskBands()
 {
+    // Where the Start button has neighbours of its own (Windows 10's search box and Task View),
+    // or the buttons are drawn by a XAML layer (Windows 11), the shell lays the taskbar out
+    // itself and would only lay it out again: the orb fits on the button there.
+    if (Shell.Shape != TaskbarShape::Classic)
+        return;
     RECT band{};
     // Unsure of the layout, leave the shell's band area as it is.
     if (!GetWindowRect(Shell.BandWindow, &band))
@@ -303,25 +460,32 @@ void ShiftTaskBands()
                place.Rect.right - place.Rect.left, place.Rect.bottom - place.Rect.top, TRUE);
 }
 
-void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
+bool FollowStartMenu()
 {
-    if (!GetWindow(Shell.StartMenuWindow, GW_HWNDFIRST))
-        FindShellWindows();
     if (StartMenuIsOpen()) {
         SetOrbLayer(HWND_TOPMOST);
         if (!Orb.Pressed) {
             Orb.Pressed = true;
             ShowFrame(PressedFrame);
         }
-    } else {
-        ShiftTaskBands();
-        if (Orb.Pressed) {
-            Orb.Pressed = false;
-            ShowFrame(RestFrame);
-        }
+        return true;
     }
-    // Without the hook library the taskbar's moves go unheard; the tick looks for them.
-    if (Hooked && !WinHook::Loaded())
+    if (Orb.Pressed) {
+        Orb.Pressed = false;
+        ShowFrame(RestFrame);
+    }
+    return false;
+}
+
+void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!GetWindow(Shell.StartMenuWindow, GW_HWNDFIRST))
+        FindShellWindows();
+    if (!FollowStartMenu())
+        ShiftTaskBands();
+    // Without the hook library the taskbar's moves go unheard, and Windows 11's Start button
+    // moves with the programs' buttons while the taskbar stays where it is: the tick looks.
+    if (Hooked && (Shell.Shape == TaskbarShape::Xaml || !WinHook::Loaded()))
         PositionOrb();
 }
 
@@ -330,10 +494,18 @@ void CALLBACK SlowTick(HWND, UINT, UINT_PTR, DWORD)
     const TaskbarStep step = NextTaskbarStep(Hooked, Shell.TaskbarWindow,
                                              IsWindow(Shell.TaskbarWindow), HookedTaskbar);
     if (step == TaskbarStep::LookForTaskbar) {
-        if (FindShellWindows())
+        if (FindShellWindows()) {
             TakeOverTaskbar();
+            // The shell reports each opening and closing of its Start menu where it can.
+            WatchSystemStartMenu([] { FollowStartMenu(); });
+        }
     } else if (step == TaskbarStep::LetTaskbarGo) {
+        // The report came from the shell that went.
+        StopWatchingStartMenu();
         LetTaskbarGo();
+    } else {
+        // The user may show or hide the search box and Task View at any time.
+        Shell.Shape = ShapeOf(ReadTaskbarContents());
     }
 }
 
@@ -351,6 +523,11 @@ void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM)
 
 void OpenStartMenu()
 {
+    // The click gave this process the right to bring a window to the front; the shell needs it
+    // for its Start menu, which on Windows 10 and 11 another process of its own shows.
+    DWORD shell = 0;
+    if (GetWindowThreadProcessId(Shell.TaskbarWindow, &shell))
+        AllowSetForegroundWindow(shell);
     SendMessageA(Shell.TaskbarWindow, WM_SYSCOMMAND, SC_TASKLIST, 0);
 }
 

@@ -1,8 +1,9 @@
 #include "Support.h"
 
+#include "Layout.h"
 #include "Text.h"
 
-const wchar_t ProductTitle[] = L"Lumek";
+const wchar_t ProductTitle[] = LUMEK_PRODUCT_NAME;
 
 int ShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)
 {

@@ -1,30 +1,37 @@
 """The main job's body: installs Lumek into fresh Wine prefixes, prints what is there, saves
-pictures of the product at work, uninstalls it and prints what is left; three times:
+pictures of the product at work, uninstalls it and prints what is left; five times:
 
 - on a desktop shaped as Windows 7's (demo/DemoShell.cpp; Wine's own taskbar off): the whole
   screen with the orb at rest, the orb under the mouse, pressed with the Start menu open, its
   right-click menu, its About box, and the orb on the taskbar moved to the top edge. The
   README shows these, copied into docs/;
+- on desktops shaped as Windows 10's and Windows 11's (the same program, run under the name of
+  the Start menu's host process): at rest, under the mouse and pressed with the Start menu open,
+  also copied into docs/;
 - on Wine's own taskbar, 20 pixels high, and on Wine's own taskbar in a 64-bit prefix (with
   the 64-bit build): at rest, under the mouse and pressed.
 
 Every picture lands in build/demo/, one folder a run.
 """
 import contextlib
+import shutil
 import subprocess
 import tempfile
 
 from winelab import Prefix
 from winelab.build import BUILD_DIR as BUILD, ROOT
 from winelab.lumek import INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
-from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT,
-                         SCREEN_WIDTH, choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
+from winelab.orb import (FRAME_HEIGHT, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT, SCREEN_WIDTH,
+                         ball_on_button, choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
                          save_orb_screenshots, taskbar_state, wait_for_frame,
                          wait_for_orb_on_button)
 
 PICTURES = BUILD / "demo"
 DOCS = ROOT / "docs"
 DEMO_SHELL = BUILD / "demo" / "demo_shell.exe"
+# Windows 10 and 11 know their Start menu by its host process's name; the demo shell runs under
+# it for their shapes.
+MENU_HOST = "StartMenuExperienceHost.exe"
 # The rows of the orb's right-click menu, as many Down keys away.
 ABOUT_ROW, START_WITH_WINDOWS_ROW = 2, 3
 AWAY = (1000, 400)  # a place for the mouse away from the orb, its menus and the taskbar
@@ -108,24 +115,18 @@ def crop(shot, region, path):
     return write_small_png([str(shot), *crop_args(region)], path)
 
 
-def close_up(shots, corner, path):
-    """The taskbar's left end in the rest, hover and pressed shots, side by side, enlarged."""
-    _, top, right, bottom = orb_rect(corner)
-    region = region_around((0, top, right, bottom))
+def close_up(shots, region, path):
+    """That region of the rest, hover and pressed shots, side by side, enlarged."""
     parts = [["(", str(shots[name]), *crop_args(region), ")"]
              for name in ("rest", "hover", "pressed")]
     return write_small_png([*sum(parts, []), "-bordercolor", "white", "-border", "4",
                             "+append", "-scale", "200%"], path)
 
 
-def orb_rect(corner):
-    return (*corner, corner[0] + FRAME_WIDTH, corner[1] + FRAME_HEIGHT)
-
-
 # The desktop shaped as Windows 7's.
 
 @contextlib.contextmanager
-def shells_start_menu(prefix, corner):
+def shells_start_menu(prefix, orb):
     """Holds the demo shell's Start menu open: the orb, under the mouse, opens it on a click;
     a click in the menu, just above the taskbar, closes it."""
     prefix.xdotool("click", "1")
@@ -134,7 +135,8 @@ def shells_start_menu(prefix, corner):
     finally:
         taskbar = rect_of(taskbar_state(prefix)["taskbar"])
         prefix.xdotool("mousemove", 300, taskbar[1] - 60, "click", "1")
-        assert wait_for_frame(prefix, corner, REST), "the Start menu did not close"
+        assert wait_for_frame(prefix, orb[:2], REST, size=(orb[2] - orb[0], orb[3] - orb[1])), \
+            "the Start menu did not close"
 
 
 def save_orb_menu(prefix, corner, folder, before):
@@ -176,7 +178,7 @@ def drag_taskbar_to_top(prefix, folder):
                    "mouseup", "1")
     assert prefix.wait_for(lambda: rect_of(taskbar_state(prefix)["taskbar"])[1] == 0), \
         "the taskbar did not move to the top"
-    corner = wait_for_orb_on_button(prefix)
+    corner = wait_for_orb_on_button(prefix)[:2]
     prefix.xdotool("mousemove", *AWAY)
     assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
     path = folder / "taskbar-top.png"
@@ -188,7 +190,8 @@ def windows7_pictures(prefix):
     folder = PICTURES / "windows7"
     folder.mkdir(parents=True, exist_ok=True)
     print("Pictures of the orb on a desktop shaped as Windows 7's:")
-    corner, shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu)
+    orb, shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu)
+    corner = orb[:2]
     saved("the whole screen, the orb at rest on the Start button", shots["rest"])
     saved("the orb under the mouse", shots["hover"])
     saved("the orb pressed, the Start menu open", shots["pressed"])
@@ -197,7 +200,7 @@ def windows7_pictures(prefix):
         orb_menu, menu = save_orb_menu(prefix, corner, folder, before)
         saved("its right-click menu, Start With Windows checked", orb_menu)
         about = saved("its About box", save_about_box(prefix, corner, folder))
-        about_region = region_around(changed_region(before, about), orb_rect(corner))
+        about_region = region_around(changed_region(before, about), orb)
     top, top_corner = drag_taskbar_to_top(prefix, folder)
     saved("the orb on the taskbar moved to the top edge", top)
 
@@ -205,27 +208,57 @@ def windows7_pictures(prefix):
     DOCS.mkdir(exist_ok=True)
     saved("the whole screen", write_small_png([str(shots["rest"])], DOCS / "desktop.png"))
     saved("rest, hover and pressed, enlarged",
-          close_up(shots, corner, DOCS / "orb-states.png"))
+          close_up(shots, taskbar_end(orb), DOCS / "orb-states.png"))
     menu_region = region_around(changed_region(shots["hover"], shots["pressed"]),
-                                orb_rect(corner))
+                                orb)
     saved("the Start menu", crop(shots["pressed"], menu_region, DOCS / "start-menu.png"))
     saved("the right-click menu",
-          crop(orb_menu, region_around(menu, orb_rect(corner)), DOCS / "orb-menu.png"))
+          crop(orb_menu, region_around(menu, orb), DOCS / "orb-menu.png"))
     saved("the About box", crop(about, about_region, DOCS / "about.png"))
     top_region = region_around((0, 0, SCREEN_WIDTH, top_corner[1] + FRAME_HEIGHT), margin=0)
     saved("the taskbar at the top", crop(top, top_region, DOCS / "taskbar-top.png"))
     print()
 
 
+def taskbar_end(orb):
+    """The taskbar's left end, with the orb on it."""
+    _, top, right, bottom = orb
+    return region_around((0, top, right, bottom))
+
+
 def wine_taskbar_pictures(prefix, name):
     print(f"Pictures of the orb on Wine's own taskbar ({prefix.arch}):")
-    corner, shots = save_orb_screenshots(prefix, PICTURES / name)
+    orb, shots = save_orb_screenshots(prefix, PICTURES / name)
     saved("the whole screen, the orb at rest", shots["rest"])
     saved("the orb under the mouse", shots["hover"])
     saved("the orb pressed while a Start menu is open", shots["pressed"])
     saved("the three side by side, enlarged",
-          close_up(shots, corner, PICTURES / name / "orb-states.png"))
+          close_up(shots, taskbar_end(orb), PICTURES / name / "orb-states.png"))
     print()
+
+
+def immersive_pictures(name, title):
+    """Pictures of the orb on a desktop of that shape (windows10, windows11), some of them
+    copied into docs/ as NAME-desktop.png, NAME-states.png and NAME-start-menu.png."""
+    def pictures(prefix):
+        folder = PICTURES / name
+        print(f"Pictures of the orb on a desktop shaped as {title}'s:")
+        orb, shots = save_orb_screenshots(prefix, folder, start_menu=shells_start_menu,
+                                          placed=ball_on_button)
+        saved("the whole screen, the orb at rest on the Start button", shots["rest"])
+        saved("the orb under the mouse", shots["hover"])
+        saved("the orb pressed, the Start menu open", shots["pressed"])
+        taskbar = rect_of(taskbar_state(prefix)["taskbar"])
+        around_orb = region_around((orb[0] - 60, taskbar[1], orb[2] + 60, SCREEN_HEIGHT))
+        print("Copied into docs/ for the README:")
+        saved("the whole screen", write_small_png([str(shots["rest"])], DOCS / f"{name}.png"))
+        saved("rest, hover and pressed, enlarged",
+              close_up(shots, around_orb, DOCS / f"{name}-states.png"))
+        menu_region = region_around(changed_region(shots["hover"], shots["pressed"]), orb)
+        saved("the Start menu",
+              crop(shots["pressed"], menu_region, DOCS / f"{name}-start-menu.png"))
+        print()
+    return pictures
 
 
 def run(heading, prefix, pictures, start_shell=None):
@@ -252,8 +285,15 @@ def run(heading, prefix, pictures, start_shell=None):
         show_state(prefix, "After the uninstall")
 
 
-def start_demo_shell(prefix):
-    prefix.start_wine(DEMO_SHELL)
+def start_demo_shell(prefix, look=None):
+    """Starts the demo shell, shaped as Windows 7's or as look (windows10, windows11) has it:
+    then under the name of the Start menu's host."""
+    program = DEMO_SHELL
+    if look:
+        program = prefix.unix(f"C:\\Lumek Demo\\{MENU_HOST}")
+        program.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(DEMO_SHELL, program)
+    prefix.start_wine(program, *([look] if look else []))
     assert prefix.wait_for(lambda: taskbar_state(prefix)["button"] != "none", timeout=20), \
         "the demo shell did not start"
 
@@ -261,6 +301,10 @@ def start_demo_shell(prefix):
 def main():
     run("On a desktop shaped as Windows 7's", Prefix(shell_taskbar=False), windows7_pictures,
         start_shell=start_demo_shell)
+    for look, title in (("windows10", "Windows 10"), ("windows11", "Windows 11")):
+        run(f"On a desktop shaped as {title}'s", Prefix(shell_taskbar=False),
+            immersive_pictures(look, title),
+            start_shell=lambda prefix, look=look: start_demo_shell(prefix, look))
     run("On Wine's own taskbar", Prefix(), lambda prefix: wine_taskbar_pictures(prefix, "wine"))
     run("On Wine's own taskbar, 64-bit Windows", Prefix(arch="win64"),
         lambda prefix: wine_taskbar_pictures(prefix, "wine64"))

@@ -12,7 +12,7 @@ LUMEK_PYTHON=/usr/bin/python3
 LUMEK_PACKAGES=(cmake make python3 python3-pefile googletest
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-  wine wine32:i386 wine64 xvfb xauth xdotool imagemagick icoutils)
+  wine wine32:i386 wine64 xvfb xauth xdotool imagemagick icoutils osslsigncode openssl)
 
 lumek_install_packages() {
   local missing=()

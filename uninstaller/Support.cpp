@@ -3,75 +3,109 @@
 #include "Layout.h"
 #include "ProductKeys.h"
 #include "UniqueHandle.h"
+#include "WinReg.h"
 
 #include <shlwapi.h>
 
 namespace {
-
-// Removes a file or an empty folder now or, while a program holds it, when Windows next
-// starts. Nothing is scheduled for what is already gone.
-void RemoveNowOrAtRestart(const std::wstring& path, BOOL(WINAPI* remove)(LPCWSTR))
-{
-    if (!remove(path.c_str()) && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-}
 
 std::wstring InFolder(const std::wstring& folder, const wchar_t* name)
 {
     return folder + L"\\" + name;
 }
 
-// Only wide calls: a name outside the ANSI code page would come back from the conversion with
-// '?' in it, which a search takes as a wildcard.
-void DeleteFolderContents(const std::wstring& folder)
+// A link of any kind (symbolic link, junction, mount point) leads out of the folder: the
+// installer never writes one, so the uninstaller neither follows nor removes it.
+bool IsPresentAndNoLink(const std::wstring& path)
 {
-    WIN32_FIND_DATAW found;
-    const UniqueFind search(FindFirstFileW(InFolder(folder, L"*").c_str(), &found));
-    if (!search)
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Removes a file or an empty folder now or, while a program holds it, when Windows next
+// starts; true when it had to be left for the restart. Links and what is gone are left alone.
+bool RemoveNowOrAtRestart(const std::wstring& path, BOOL(WINAPI* remove)(LPCWSTR))
+{
+    if (!IsPresentAndNoLink(path) || remove(path.c_str()) || !IsPresentAndNoLink(path))
+        return false;
+    return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
+// The image, then its folder when nothing else is in it; a folder that held the image in use
+// goes at the restart after it, and only when it is empty then.
+void RemoveResources(const std::wstring& folder)
+{
+    const std::wstring resources = InFolder(folder, ResourcesFolder);
+    if (!IsPresentAndNoLink(resources))
         return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::wstring path = InFolder(folder, found.cFileName);
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            DeleteFileNowOrAtRestart(path);
-        else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            RemoveNowOrAtRestart(path, RemoveDirectoryW);
-        else
-            DeleteFolderTree(path);
-    } while (FindNextFileW(search.Get(), &found));
+    const bool imageAtRestart = RemoveNowOrAtRestart(InFolder(resources, ImageFile), DeleteFileW);
+    if (!RemoveDirectoryW(resources.c_str()) && imageAtRestart)
+        MoveFileExW(resources.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+struct FileIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+};
+
+bool ReadIdentity(const std::wstring& path, FileIdentity& identity)
+{
+    // No access asked for: the attributes and the identity need none.
+    const UniqueFile file(CreateFileW(path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!file || !GetFileInformationByHandle(file.Get(), &information))
+        return false;
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                information.nFileIndexLow};
+    return true;
+}
+
+std::wstring Unquoted(const std::wstring& text)
+{
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// The uninstall entry is this installation's when its location is this folder: an entry that
+// names another folder belongs to another installation, which would be left unlisted.
+bool EntryNamesFolder(const std::wstring& folder)
+{
+    const RegValue location = RegReadValue(HKEY_LOCAL_MACHINE, UninstallKey, L"InstallLocation");
+    return location.kind == RegValue::Kind::Text && IsSameFolder(location.text, folder);
+}
+
+bool AutostartNamesFolder(const std::wstring& folder)
+{
+    const RegValue command = RegReadValue(HKEY_CURRENT_USER, AutostartKey, AutostartValueName);
+    return command.kind == RegValue::Kind::Text && StartsProductIn(command.text, folder);
 }
 
 }  // namespace
 
-bool StopRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
-                       const PassPacing& pacing, ShutdownRequest askUser)
-{
-    for (int pass = 0; pass < pacing.maxPasses; ++pass) {
-        if (CountOtherInstances(processes, ownExePath) == 0)
-            return true;
-        if (!TerminateOtherInstances(processes, ownExePath))
-            askUser();
-        pacing.pause(pacing.pauseMilliseconds);
-    }
-    return CountOtherInstances(processes, ownExePath) == 0;
-}
-
 void AskToShutDownLumek()
 {
-    MessageBoxA(nullptr, "Please shutdown Lumek", "Lumek detected", MB_ICONHAND);
+    MessageBoxW(nullptr, L"Please shutdown " LUMEK_PRODUCT_NAME, LUMEK_PRODUCT_NAME L" detected",
+                MB_ICONHAND);
 }
 
-void DeleteFileNowOrAtRestart(const std::wstring& path)
+bool IsSameFolder(const std::wstring& first, const std::wstring& second)
 {
-    RemoveNowOrAtRestart(path, DeleteFileW);
+    FileIdentity one{}, other{};
+    return ReadIdentity(first, one) && ReadIdentity(second, other) && one.volume == other.volume
+        && one.indexHigh == other.indexHigh && one.indexLow == other.indexLow;
 }
 
-void DeleteFolderTree(const std::wstring& folder)
+bool StartsProductIn(const std::wstring& command, const std::wstring& folder)
 {
-    DeleteFolderContents(folder);
-    RemoveNowOrAtRestart(folder, RemoveDirectoryW);
+    const std::wstring path = Unquoted(command);
+    const size_t separator = path.find_last_of(L'\\');
+    return separator != std::wstring::npos
+        && lstrcmpiW(path.c_str() + separator + 1, ProductFile) == 0
+        && IsSameFolder(path.substr(0, separator + 1), folder);
 }
 
 UninstallResult Uninstall(const std::wstring& ownExePath, ProcessList& processes,
@@ -79,16 +113,19 @@ UninstallResult Uninstall(const std::wstring& ownExePath, ProcessList& processes
 {
     // A copy that survives holds the product's files, and without its entry the product would
     // stay installed with no way left to remove it.
-    if (!StopRunningCopies(processes, ownExePath, pacing, askUser)) {
-        askUser();
+    if (!StopOtherInstances(processes, ownExePath, pacing, askUser))
         return ProductStillRunning;
-    }
     const std::wstring folder = ownExePath.substr(0, ownExePath.find_last_of(L'\\'));
-    DeleteFolderTree(InFolder(folder, ResourcesFolder));
-    DeleteFileNowOrAtRestart(InFolder(folder, ProductFile));
-    DeleteFileNowOrAtRestart(InFolder(folder, HookLibraryFile));
-    SHDeleteValueW(HKEY_CURRENT_USER, AutostartKey, AutostartValueName);
-    SHDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(UninstallKey) + L"\\").c_str());
+    // Read before the product's file goes, which the autostart command names.
+    const bool ownsAutostart = AutostartNamesFolder(folder);
+    const bool ownsEntry = EntryNamesFolder(folder);
+    RemoveResources(folder);
+    RemoveNowOrAtRestart(InFolder(folder, ProductFile), DeleteFileW);
+    RemoveNowOrAtRestart(InFolder(folder, HookLibraryFile), DeleteFileW);
+    if (ownsAutostart)
+        SHDeleteValueW(HKEY_CURRENT_USER, AutostartKey, AutostartValueName);
+    if (ownsEntry)
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(UninstallKey) + L"\\").c_str());
     // Fails while the uninstaller runs, as Windows keeps a running program's file.
     DeleteFileW(ownExePath.c_str());
     return Uninstalled;

@@ -1,27 +1,19 @@
 #pragma once
 // The uninstaller's work on the folder that holds it: stopping the running copies of the
-// product and removing what the installer laid out there.
+// product and removing what the installer laid out there, and nothing else.
 #include "Instances.h"
 
 #include <string>
 
-// Tells the user that a copy could not be stopped; returns when the user has closed the message.
-using ShutdownRequest = void (*)();
-
-// Terminates running copies of the product until none is left, asking the user on each pass
-// whose termination fails. False when copies still run after the pacing's bound.
-bool StopRunningCopies(ProcessList& processes, const std::wstring& ownExePath,
-                       const PassPacing& pacing, ShutdownRequest askUser);
-
-// The message box "Please shutdown Lumek", captioned "Lumek detected", critical-stop icon.
+// The message box "Please shutdown <product>", captioned "<product> detected", critical-stop icon.
 void AskToShutDownLumek();
 
-// Deletes a file now or, while a program holds it, when Windows next starts.
-void DeleteFileNowOrAtRestart(const std::wstring& path);
+// Whether two paths name the same folder (compared as the file system's objects, so that
+// letter case, short names and a trailing backslash do not matter); false when either is absent.
+bool IsSameFolder(const std::wstring& first, const std::wstring& second);
 
-// Deletes a folder with everything in it, not to the recycle bin; what a program still holds
-// goes when Windows next starts. A link inside is removed, never what it points to.
-void DeleteFolderTree(const std::wstring& folder);
+// Whether an autostart command (a path, bare or in quotes) starts the product in the folder.
+bool StartsProductIn(const std::wstring& command, const std::wstring& folder);
 
 // The uninstaller's exit codes.
 enum UninstallResult : int {
@@ -31,8 +23,9 @@ enum UninstallResult : int {
 };
 
 // Removes the product from the folder of ownExePath, the uninstaller's own path: stops its
-// running copies, then deletes its files there, its autostart value and its uninstall entry.
-// The uninstaller's own file and the folder stay. While copies survive the stop, it asks the
-// user once more to end them and removes nothing.
+// running copies, then deletes there the files that the installer writes (never through a
+// link, and the resources folder only when nothing else is left in it), and the autostart value
+// and the uninstall entry when they name this folder. The uninstaller's own file and the folder
+// stay. While copies survive the stop, it removes nothing; the user hears of it once.
 UninstallResult Uninstall(const std::wstring& ownExePath, ProcessList& processes,
                           const PassPacing& pacing, ShutdownRequest askUser);

@@ -12,8 +12,8 @@ PRODUCT = INSTALL_DIR + "Lumek.exe"
 QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
 FLAG_PNG = ROOT / "resources" / "Flag.png"
 
-# By a prefix's architecture: the installer is a 32-bit program, and on 64-bit Windows its
-# %ProgramFiles% is the folder of 32-bit programs.
+# By a prefix's architecture: the installer is a 32-bit program, and on 64-bit Windows the
+# program-files folder that Windows gives it is the one of 32-bit programs.
 INSTALL_DIRS = {"win32": INSTALL_DIR, "win64": r"C:\Program Files (x86)\Lumek" "\\"}
 
 

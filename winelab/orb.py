@@ -12,24 +12,49 @@ FRAME_WIDTH, FRAME_HEIGHT = 77, 88
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 REST, HOVER, PRESSED = 0, 1, 2
 ORB_CENTRE = (38, 27)  # the middle of the orb's opaque disc, relative to its corner
+# The ball, the part of each frame that is at least half opaque: left, top, right, bottom.
+BALL = (14, 3, 63, 51)
+FRAME_SIZE = (FRAME_WIDTH, FRAME_HEIGHT)
 
 
 @functools.lru_cache(maxsize=None)
-def strip_frames():
-    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels."""
-    data = subprocess.run(["convert", str(FLAG_PNG), "-depth", "8", "rgba:-"],
-                          capture_output=True, check=True).stdout
-    pixels = [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
-    size = FRAME_WIDTH * FRAME_HEIGHT
-    return [[(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
-             pixels[n * size:(n + 1) * size]] for n in range(3)]
+def strip_frames(size=FRAME_SIZE):
+    """The three frames of the carried strip as premultiplied (r, g, b, a) pixels, resized to
+    size (width, height) when the orb shows them smaller."""
+    frames = []
+    for n in range(3):
+        resize = [] if size == FRAME_SIZE else ["-resize", f"{size[0]}x{size[1]}!"]
+        data = subprocess.run(["convert", str(FLAG_PNG), "-crop",
+                               f"{FRAME_WIDTH}x{FRAME_HEIGHT}+0+{n * FRAME_HEIGHT}", "+repage",
+                               *resize, "-depth", "8", "rgba:-"],
+                              capture_output=True, check=True).stdout
+        frames.append([(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in
+                       (tuple(data[i:i + 4]) for i in range(0, len(data), 4))])
+    return frames
 
 
-def nearest_frame(shown, indexes=None):
+def scale_of(size):
+    """How much smaller than the strip's frames the orb of that size (width, height) is drawn."""
+    return size[0] / FRAME_WIDTH
+
+
+def ball_of(orb):
+    """Where the ball lies on the screen for the orb's rectangle, to within a pixel."""
+    left, top = orb[:2]
+    scale = scale_of((orb[2] - orb[0], orb[3] - orb[1]))
+    return tuple(round(v * scale) + o for v, o in zip(BALL, (left, top, left, top)))
+
+
+def ball_centre(orb):
+    left, top, right, bottom = ball_of(orb)
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def nearest_frame(shown, indexes=None, size=FRAME_SIZE):
     """The frame whose opaque pixels the screen matches best, and the mean difference there;
     indexes: where in the frame the shown pixels lie, when they are not the whole frame."""
     scores = []
-    for frame in strip_frames():
+    for frame in strip_frames(size):
         part = frame if indexes is None else [frame[i] for i in indexes]
         opaque = [(s, f) for s, f in zip(shown, part) if f[3] == 255]
         total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
@@ -38,21 +63,23 @@ def nearest_frame(shown, indexes=None):
     return best, scores[best]
 
 
-def frame_on_screen(prefix, corner):
+def frame_on_screen(prefix, corner, size=FRAME_SIZE):
     """Which orb frame the screen shows with its top-left corner there, and how closely; only
-    the part of the orb that lies on the screen counts."""
+    the part of the orb that lies on the screen counts. size: the orb's, when it is drawn
+    smaller than the strip's frames."""
+    width, height = size
     left, top = max(corner[0], 0), max(corner[1], 0)
-    right = min(corner[0] + FRAME_WIDTH, SCREEN_WIDTH)
-    bottom = min(corner[1] + FRAME_HEIGHT, SCREEN_HEIGHT)
+    right = min(corner[0] + width, SCREEN_WIDTH)
+    bottom = min(corner[1] + height, SCREEN_HEIGHT)
     shown = prefix.screen_rgb(left, top, right - left, bottom - top)
-    indexes = [y * FRAME_WIDTH + x for y in range(top - corner[1], bottom - corner[1])
+    indexes = [y * width + x for y in range(top - corner[1], bottom - corner[1])
                for x in range(left - corner[0], right - corner[0])]
-    return nearest_frame(shown, indexes)
+    return nearest_frame(shown, indexes, size)
 
 
-def wait_for_frame(prefix, corner, expected, timeout=5.0):
+def wait_for_frame(prefix, corner, expected, timeout=5.0, size=FRAME_SIZE):
     """Waits until the screen shows that frame there; (frame, difference), or None."""
-    return prefix.wait_for(lambda: (shown := frame_on_screen(prefix, corner))[0] == expected
+    return prefix.wait_for(lambda: (shown := frame_on_screen(prefix, corner, size))[0] == expected
                            and shown, timeout=timeout) or None
 
 
@@ -92,12 +119,26 @@ SHELL_LAYOUTS = {
     "left": ((0, 0, 128, 768), (0, 20, 60, 60), (0, 100, 128, 600)),
     "right": ((896, 0, 1024, 768), (20, 20, 80, 60), (0, 100, 128, 600)),
 }
+# Windows 10's taskbar at 100 %: 40 pixels high (62 wide on a side), a Start button 48 wide (40
+# high on a side); the stand-in puts the search box and Task View between it and the band area.
+WINDOWS10_LAYOUTS = {
+    "bottom": ((0, 728, 1024, 768), (0, 0, 48, 40), (296, 0, 900, 40)),
+    "top": ((0, 0, 1024, 40), (0, 0, 48, 40), (296, 0, 900, 40)),
+    "left": ((0, 0, 62, 768), (0, 0, 62, 40), (0, 160, 62, 700)),
+    "right": ((962, 0, 1024, 768), (0, 0, 62, 40), (0, 160, 62, 700)),
+}
+# Windows 11's, 48 pixels high at the bottom; the stand-in centres the Start button with the
+# programs' buttons itself.
+WINDOWS11_LAYOUTS = {"bottom": ((0, 720, 1024, 768), (0, 0, 43, 48), (0, 0, 300, 48))}
+LAYOUTS = {"windows10": WINDOWS10_LAYOUTS, "windows11": WINDOWS11_LAYOUTS}
 
 
 def taskbar_state(prefix):
     """What the stand-in shell says of itself (shell; while one runs also pid, subclassed,
     tasklist, endsession), of the taskbar the product finds, the stand-in's or Wine's (taskbar,
-    button, button_visible, band, menu_visible), of the orb (orb, orb_topmost, orb_visible,
+    button, button_visible, band, menu_visible; band_moves: placements of the stand-in's band
+    area since its own, -1 without a stand-in; search, taskview: Windows 10's search box and
+    Task View in the taskbar), of the orb (orb, orb_topmost, orb_visible,
     orbs: how many), the z-order (z_orb, z_taskbar, z_cover, z_hung: windows above each, -1
     when absent) and the foreground window's class; rectangles as "left,top,right,bottom" or
     "none"."""
@@ -108,9 +149,10 @@ def taskbar_state(prefix):
 
 class StandInShell:
     """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
-    a band area laid out as SHELL_LAYOUTS[dock], and a hidden Start menu ("DV2ControlHost"),
-    in a prefix whose own taskbar is off; options as the stand-in's serve command takes them
-    (windows10, windows11, plain). With dock None it shows only a Start menu. Its windows belong
+    a band area laid out as SHELL_LAYOUTS[dock] (WINDOWS10_LAYOUTS, WINDOWS11_LAYOUTS for those
+    shapes), and a hidden Start menu ("DV2ControlHost"), in a prefix whose own taskbar is off;
+    options as the stand-in's serve command takes them (windows10, windows11, no-start-button,
+    plain). With dock None it shows only a Start menu. Its windows belong
     to a process of the prefix's architecture, as the shell's do there: a hook library enters
     only a process of its own architecture."""
 
@@ -119,7 +161,8 @@ class StandInShell:
         if dock is None:
             args = ["menu-only"]
         else:
-            args = ["serve", *map(rect_text, SHELL_LAYOUTS[dock]), *options]
+            layouts = next((LAYOUTS[o] for o in options if o in LAYOUTS), SHELL_LAYOUTS)
+            args = ["serve", *map(rect_text, layouts[dock]), *options]
         self.process = prefix.start_wine(ARCH_FIXTURES[prefix.arch] / "standin_shell.exe", *args)
         assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
             "the stand-in shell did not start"
@@ -139,23 +182,49 @@ class StandInShell:
         self.process.wait(timeout=30)
 
 
-def wait_for_orb_on_button(prefix, timeout=30):
-    """Waits until the orb sits on the Start button of the taskbar there (Wine's own, or a
-    stand-in's); its top-left corner."""
-    def orb_on_button():
-        state = taskbar_state(prefix)
-        if "none" in (state["orb"], state["button"]):
-            return None
-        orb, button = rect_of(state["orb"]), rect_of(state["button"])
-        return orb[:2] == (button[0] + 8, button[1] - 7) and orb
+def orb_as_on_windows7(state):
+    """Whether the orb stands for the Start button as on Vista and 7: its corner 8 right of and
+    7 above the button's."""
+    orb, button = rect_of(state["orb"]), rect_of(state["button"])
+    return orb[:2] == (button[0] + 8, button[1] - 7)
 
-    orb = prefix.wait_for(orb_on_button, timeout=timeout)
-    assert orb, f"the orb is not on the Start button: {taskbar_state(prefix)}"
-    return orb[:2]
+
+def ball_on_button(state):
+    """Whether the orb stands for the Start button as on Windows 10 and 11: its ball centred on
+    the button (to within the pixel that rounding gives each way) and within the taskbar's
+    thickness; across the taskbar, a ball taller than a button at the taskbar's edge is kept
+    inside the taskbar and covers the button."""
+    button, taskbar = rect_of(state["button"]), rect_of(state["taskbar"])
+    orb = rect_of(state["orb"])
+    ball, centre = ball_of(orb), ball_centre(orb)
+    # Along the taskbar x, across it y, or the other way round on a side of the screen.
+    along, across = (1, 0) if taskbar[3] - taskbar[1] > taskbar[2] - taskbar[0] else (0, 1)
+
+    def centred(axis):
+        return abs(centre[axis] - (button[axis] + button[axis + 2]) // 2) <= 2
+
+    covers = ball[across] <= button[across] and button[across + 2] <= ball[across + 2]
+    inside = taskbar[across] - 1 <= ball[across] and ball[across + 2] <= taskbar[across + 2] + 1
+    return centred(along) and (centred(across) or covers) and inside
+
+
+def orb_placed(state, placed=orb_as_on_windows7):
+    """Whether the orb and the Start button are there and placed (a rule above) says the orb
+    is in its place."""
+    return "none" not in (state["orb"], state["button"]) and placed(state)
+
+
+def wait_for_orb_on_button(prefix, timeout=30, placed=orb_as_on_windows7):
+    """Waits until the orb sits on the Start button of the taskbar there (Wine's own, or a
+    stand-in's) as placed says it should; its rectangle."""
+    state = prefix.wait_for(lambda: orb_placed(s := taskbar_state(prefix), placed) and s,
+                            timeout=timeout)
+    assert state, f"the orb is not on the Start button: {taskbar_state(prefix)}"
+    return rect_of(state["orb"])
 
 
 @contextlib.contextmanager
-def standin_start_menu(prefix, corner):
+def standin_start_menu(prefix, orb):
     """Holds a Start menu open: the stand-in's, shown alone, whatever the taskbar."""
     start_menu = StandInShell(prefix, dock=None)
     try:
@@ -164,26 +233,30 @@ def standin_start_menu(prefix, corner):
         start_menu.exit()
 
 
-def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_menu):
+def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_menu,
+                         placed=orb_as_on_windows7):
     """With the product started in the prefix, waits until the orb sits on the Start button of
-    the taskbar there (Wine's own, or a stand-in's) and saves what the screen shows at rest
-    (rest.png), with the mouse over the orb (hover.png) and while a Start menu is open
-    (pressed.png), which start_menu(prefix, orb's corner), a context manager, holds open.
-    Returns the orb's corner and the three paths."""
+    the taskbar there (Wine's own, or a stand-in's) as placed says it should, and saves what the
+    screen shows at rest (rest.png), with the mouse over the orb (hover.png) and while a Start
+    menu is open (pressed.png), which start_menu(prefix, orb's rectangle), a context manager,
+    holds open. Returns the orb's rectangle and the three paths."""
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
-    corner = wait_for_orb_on_button(prefix, timeout)
+    orb = wait_for_orb_on_button(prefix, timeout, placed)
+    corner, size = orb[:2], (orb[2] - orb[0], orb[3] - orb[1])
     shots = {name: folder / f"{name}.png" for name in ("rest", "hover", "pressed")}
     prefix.xdotool("mousemove", 1000, 10)
-    assert wait_for_frame(prefix, corner, REST), "the orb does not show its rest frame"
+    assert wait_for_frame(prefix, corner, REST, size=size), "the orb does not show its rest frame"
     prefix.screenshot(shots["rest"])
-    # The orb's middle may lie below the screen's edge on a low taskbar: point at its
+    # The ball's middle may lie below the screen's edge on a low taskbar: point at its
     # visible part.
-    prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0],
-                   min(corner[1] + ORB_CENTRE[1], SCREEN_HEIGHT - 4))
-    assert wait_for_frame(prefix, corner, HOVER), "the orb does not show its hover frame"
+    centre = ball_centre(orb)
+    prefix.xdotool("mousemove", centre[0], min(centre[1], SCREEN_HEIGHT - 4))
+    assert wait_for_frame(prefix, corner, HOVER, size=size), \
+        "the orb does not show its hover frame"
     prefix.screenshot(shots["hover"])
-    with start_menu(prefix, corner):
-        assert wait_for_frame(prefix, corner, PRESSED), "the orb does not show its pressed frame"
+    with start_menu(prefix, orb):
+        assert wait_for_frame(prefix, corner, PRESSED, size=size), \
+            "the orb does not show its pressed frame"
         prefix.screenshot(shots["pressed"])
-    return corner, shots
+    return orb, shots

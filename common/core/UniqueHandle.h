@@ -2,6 +2,7 @@
 // One move-only owner for every kind of platform handle: files, searches, registry keys,
 // modules, GDI objects, windows, menus, hooks and COM interfaces.
 #include <windows.h>
+#include <objbase.h>
 #include <unknwn.h>
 #include <oleauto.h>
 
@@ -119,6 +120,8 @@ inline UniqueSelection SelectInto(HDC context, HGDIOBJ object) noexcept
 
 // A COM string, freed with SysFreeString.
 using UniqueBstr = UniqueHandle<NullIsEmpty<BSTR, &SysFreeString>>;
+// A string that a system call allocated with the COM task allocator.
+using UniqueTaskString = UniqueHandle<NullIsEmpty<PWSTR, &CoTaskMemFree>>;
 
 // A VARIANT is a value rather than a handle; this owner clears it (releasing any string or
 // interface it holds) when it goes out of scope.

@@ -36,6 +36,22 @@ size_t RootLength(const std::wstring& path)
     return path.compare(0, 1, L"\\") == 0 ? 1 : 0;
 }
 
+// Calls step(part) for each part of the path below its root, from the top down, each without
+// a trailing backslash, while step returns true; the path is taken as ending in a backslash.
+// True when every step returned true.
+template <typename Step>
+bool ForEachStep(const std::wstring& path, Step step)
+{
+    std::wstring directory = path;
+    if (directory.empty() || directory.back() != L'\\')
+        directory += L'\\';
+    for (size_t end = directory.find(L'\\', RootLength(directory)); end != std::wstring::npos;
+         end = directory.find(L'\\', end + 1))
+        if (!step(directory.substr(0, end)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool FileExists(const std::wstring& path)
@@ -64,15 +80,20 @@ std::wstring StripTrailingBackslash(const std::wstring& path)
 
 bool EnsureDirectory(const std::wstring& path)
 {
-    // Every directory up to the last backslash is made, so the path is taken as ending in one.
-    std::wstring directory = path;
-    if (directory.empty() || directory.back() != L'\\')
-        directory += L'\\';
-    for (size_t end = directory.find(L'\\', RootLength(directory)); end != std::wstring::npos;
-         end = directory.find(L'\\', end + 1)) {
-        const std::wstring step = directory.substr(0, end);
-        if (!IsDirectory(step) && !CreateDirectoryW(step.c_str(), nullptr))
-            return false;
-    }
-    return true;
+    return ForEachStep(path, [](const std::wstring& step) {
+        return IsDirectory(step) || CreateDirectoryW(step.c_str(), nullptr);
+    });
+}
+
+std::wstring FirstReparsePoint(const std::wstring& path)
+{
+    std::wstring found;
+    ForEachStep(path, [&found](const std::wstring& step) {
+        // Without a trailing backslash: with one, the attributes are those of the link's target.
+        const DWORD attributes = GetFileAttributesW(step.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            found = step;
+        return attributes != INVALID_FILE_ATTRIBUTES && found.empty();
+    });
+    return found;
 }

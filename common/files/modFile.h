@@ -12,3 +12,7 @@ bool DirExists(const std::wstring& path);
 std::wstring StripTrailingBackslash(const std::wstring& path);
 // Creates the directory and all its missing parents; true when the path then names a directory.
 bool EnsureDirectory(const std::wstring& path);
+// The first part of the path below its root, from the top down, that is a reparse point (a
+// symbolic link, junction or mount point), without a trailing backslash; empty when none is.
+// A part that does not exist ends the search, as nothing below it exists either.
+std::wstring FirstReparsePoint(const std::wstring& path);

@@ -5,109 +5,75 @@
 #include "UniqueHandle.h"
 
 #include <tlhelp32.h>
-#include <wbemdisp.h>
 
 namespace {
 
-const wchar_t Moniker[] = L"winmgmts:{impersonationLevel=impersonate}!\\\\.\\root\\cimv2";
+// The exit code of a copy that had to be terminated.
+constexpr UINT TerminatedExitCode = 1;
+// Room for the longest path that Windows gives.
+constexpr DWORD LongestPath = 32768;
 
-std::wstring ProcessQuery()
-{
-    return std::wstring(L"Select * from Win32_Process Where Name = '") + ProductFile + L"'";
-}
-
-UniqueBstr Bstr(const wchar_t* text) { return UniqueBstr(SysAllocString(text)); }
-
-bool ReadProperty(ISWbemObject* object, const wchar_t* name, UniqueVariant& value)
-{
-    const UniqueBstr propertyName = Bstr(name);
-    ComPtr<ISWbemPropertySet> properties;
-    ComPtr<ISWbemProperty> property;
-    return propertyName && SUCCEEDED(object->get_Properties_(properties.Put()))
-        && SUCCEEDED(properties->Item(propertyName.Get(), 0, property.Put()))
-        && SUCCEEDED(property->get_Value(&value.value));
-}
-
-class WmiProcessWalk final : public ProcessWalk {
+class ProcessTableWalk final : public ProcessWalk {
 public:
-    explicit WmiProcessWalk(ComPtr<IEnumVARIANT> processes) : processes_(std::move(processes)) {}
+    // exeName outlives the walk: it belongs to the table that started it.
+    ProcessTableWalk(UniqueSnapshot snapshot, const wchar_t* exeName)
+        : snapshot_(std::move(snapshot)), exeName_(exeName)
+    {
+        entry_.dwSize = sizeof entry_;
+    }
 
     Step Next() override
     {
-        current_.Reset();
-        UniqueVariant item;
-        ULONG fetched = 0;
-        const HRESULT result = processes_->Next(1, &item.value, &fetched);
-        if (result == S_FALSE || (result == S_OK && fetched == 0))
-            return Step::End;
-        if (result != S_OK || item.value.vt != VT_DISPATCH || !item.value.pdispVal)
-            return Step::Failed;
-        const HRESULT cast = item.value.pdispVal->QueryInterface(
-            IID_ISWbemObject, reinterpret_cast<void**>(current_.Put()));
-        return SUCCEEDED(cast) ? Step::Process : Step::Failed;
+        for (;;) {
+            const BOOL found = started_ ? Process32NextW(snapshot_.Get(), &entry_)
+                                        : Process32FirstW(snapshot_.Get(), &entry_);
+            started_ = true;
+            if (!found)
+                return GetLastError() == ERROR_NO_MORE_FILES ? Step::End : Step::Failed;
+            if (lstrcmpiW(entry_.szExeFile, exeName_) == 0)
+                return Step::Process;
+        }
     }
 
-    PathRead ReadPath(std::wstring& path) override
+    bool ReadPath(std::wstring& path) override
     {
-        UniqueVariant value;
-        if (!ReadProperty(current_.Get(), L"ExecutablePath", value))
-            return PathRead::Failed;
-        if (value.value.vt == VT_NULL)
-            return PathRead::Null;
-        if (value.value.vt != VT_BSTR)
-            return PathRead::Failed;
-        path.assign(value.value.bstrVal, SysStringLen(value.value.bstrVal));
-        return PathRead::Text;
+        const UniqueKernelObject process(
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry_.th32ProcessID));
+        if (!process)
+            return false;
+        path.resize(LongestPath);
+        DWORD length = LongestPath;
+        if (!QueryFullProcessImageNameW(process.Get(), 0, &path[0], &length))
+            return false;
+        path.resize(length);
+        return true;
     }
 
-    // A call that goes through can still fail: the method reports that in its ReturnValue.
+    // Posted, not sent: a copy that does not answer must not hold the caller up.
+    bool AskToClose() override
+    {
+        bool asked = false;
+        for (HWND orb = nullptr; (orb = FindWindowExA(nullptr, orb, OrbClassName, nullptr));) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(orb, &owner);
+            if (owner == entry_.th32ProcessID && PostMessageW(orb, WM_CLOSE, 0, 0))
+                asked = true;
+        }
+        return asked;
+    }
+
     bool Terminate() override
     {
-        const UniqueBstr method = Bstr(L"Terminate");
-        ComPtr<ISWbemObject> outParameters;
-        UniqueVariant returnValue;
-        return method
-            && SUCCEEDED(current_->ExecMethod_(method.Get(), nullptr, 0, nullptr,
-                                               outParameters.Put()))
-            && outParameters && ReadProperty(outParameters.Get(), L"ReturnValue", returnValue)
-            && TerminateReportsSuccess(returnValue.value);
+        const UniqueKernelObject process(
+            OpenProcess(PROCESS_TERMINATE, FALSE, entry_.th32ProcessID));
+        return process && TerminateProcess(process.Get(), TerminatedExitCode);
     }
 
 private:
-    ComPtr<IEnumVARIANT> processes_;
-    ComPtr<ISWbemObject> current_;
-};
-
-class WmiProcesses final : public ProcessList {
-public:
-    std::unique_ptr<ProcessWalk> StartWalk() override
-    {
-        ComPtr<ISWbemServices> services;
-        if (FAILED(CoGetObject(Moniker, nullptr, IID_ISWbemServices,
-                               reinterpret_cast<void**>(services.Put()))))
-            return nullptr;
-        const UniqueBstr query = Bstr(ProcessQuery().c_str());
-        const UniqueBstr language = Bstr(L"WQL");
-        ComPtr<ISWbemObjectSet> found;
-        ComPtr<IUnknown> enumerator;
-        ComPtr<IEnumVARIANT> processes;
-        if (!query || !language
-            || FAILED(services->ExecQuery(query.Get(), language.Get(), wbemFlagReturnImmediately,
-                                          nullptr, found.Put()))
-            || FAILED(found->get__NewEnum(enumerator.Put()))
-            || FAILED(enumerator->QueryInterface(IID_IEnumVARIANT,
-                                                 reinterpret_cast<void**>(processes.Put()))))
-            return nullptr;
-        return std::unique_ptr<ProcessWalk>(new WmiProcessWalk(std::move(processes)));
-    }
-};
-
-// The walk of a query that found nothing.
-class NoProcesses final : public ProcessWalk {
-public:
-    Step Next() override { return Step::End; }
-    PathRead ReadPath(std::wstring&) override { return PathRead::Failed; }
-    bool Terminate() override { return false; }
+    UniqueSnapshot snapshot_;
+    const wchar_t* exeName_;
+    PROCESSENTRY32W entry_{};
+    bool started_ = false;
 };
 
 // Visits every process whose path differs from ownExePath; false when the walk cannot be
@@ -129,46 +95,40 @@ bool ForEachOtherInstance(ProcessList& processes, const std::wstring& ownExePath
             break;
         }
         std::wstring path;
-        const ProcessWalk::PathRead read = walk->ReadPath(path);
-        if (read == ProcessWalk::PathRead::Failed)
-            return false;
-        if (read == ProcessWalk::PathRead::Text && LowerCase(path) != own && !visit(*walk))
+        if (walk->ReadPath(path) && LowerCase(path) != own && !visit(*walk))
             return false;
     }
 }
 
+// Asks every other copy to close, and gives those that were asked the close passes to end.
+void CloseOtherInstances(ProcessList& processes, const std::wstring& ownExePath,
+                         const PassPacing& pacing)
+{
+    bool asked = false;
+    ForEachOtherInstance(processes, ownExePath, [&asked](ProcessWalk& process) {
+        asked = process.AskToClose() || asked;
+        return true;
+    });
+    for (int pass = 0;
+         asked && pass < pacing.closePasses && CountOtherInstances(processes, ownExePath) > 0;
+         ++pass)
+        pacing.pause(pacing.pauseMilliseconds);
+}
+
 }  // namespace
 
-ProcessList& WmiProcessList()
+std::unique_ptr<ProcessWalk> ProcessTable::StartWalk()
 {
-    static WmiProcesses processes;
-    return processes;
-}
-
-NamePresence ProcessNamePresence(const wchar_t* exeName)
-{
-    const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
-        return NamePresence::Unknown;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL found = Process32FirstW(snapshot.Get(), &entry); found;
-         found = Process32NextW(snapshot.Get(), &entry))
-        if (lstrcmpiW(entry.szExeFile, exeName) == 0)
-            return NamePresence::Some;
-    return GetLastError() == ERROR_NO_MORE_FILES ? NamePresence::None : NamePresence::Unknown;
-}
-
-std::unique_ptr<ProcessWalk> PresenceFilteredList::StartWalk()
-{
-    if (probe_(ProductFile) == NamePresence::None)
-        return std::unique_ptr<ProcessWalk>(new NoProcesses);
-    return full_.StartWalk();
+        return nullptr;
+    return std::unique_ptr<ProcessWalk>(
+        new ProcessTableWalk(std::move(snapshot), exeName_.c_str()));
 }
 
 ProcessList& RunningProductList()
 {
-    static PresenceFilteredList processes(WmiProcessList(), &ProcessNamePresence);
+    static ProcessTable processes(ProductFile);
     return processes;
 }
 
@@ -188,10 +148,28 @@ bool TerminateOtherInstances(ProcessList& processes, const std::wstring& ownExeP
                                 [](ProcessWalk& process) { return process.Terminate(); });
 }
 
-bool TerminateReportsSuccess(const VARIANT& returnValue)
+bool StopOtherInstances(ProcessList& processes, const std::wstring& ownExePath,
+                        const PassPacing& pacing, ShutdownRequest askUser)
 {
-    // WMI's scripting interface gives a uint32 as a VT_I4.
-    return (returnValue.vt == VT_I4 || returnValue.vt == VT_UI4) && returnValue.lVal == 0;
+    // Once a run: a user who has closed the message knows what to do.
+    bool userAsked = false;
+    const auto askOnce = [&userAsked, askUser] {
+        if (askUser && !userAsked)
+            askUser();
+        userAsked = true;
+    };
+    CloseOtherInstances(processes, ownExePath, pacing);
+    for (int pass = 0; pass < pacing.maxPasses; ++pass) {
+        if (CountOtherInstances(processes, ownExePath) == 0)
+            return true;
+        if (!TerminateOtherInstances(processes, ownExePath))
+            askOnce();
+        pacing.pause(pacing.pauseMilliseconds);
+    }
+    if (CountOtherInstances(processes, ownExePath) == 0)
+        return true;
+    askOnce();
+    return false;
 }
 
-const PassPacing StandardPassPacing = {250, 40, &Sleep};
+const PassPacing StandardPassPacing = {250, 20, 40, &Sleep};

@@ -56,6 +56,22 @@ RegValue ReadNumber(HKEY key, const wchar_t* valueName)
     return RegValue::Number(static_cast<int32_t>(number));
 }
 
+// Creates the key and its parents when needed, then sets the value; nothing when the key
+// cannot be created.
+void WriteValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName, DWORD type,
+                const void* data, DWORD size)
+{
+    wchar_t noClass[] = L"";
+    SECURITY_ATTRIBUTES security = {sizeof(security), nullptr, FALSE};
+    HKEY created = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(root, subKey.c_str(), 0, noClass, 0, WriteAccess, &security, &created,
+                        &disposition) != ERROR_SUCCESS)
+        return;
+    const UniqueKey key(created);
+    RegSetValueExW(key.Get(), valueName.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+}
+
 }  // namespace
 
 RegValue RegValue::Text(std::wstring text)
@@ -85,17 +101,14 @@ void RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& v
                     const std::wstring& value)
 {
     const std::wstring data = value.empty() ? std::wstring(L" ") : value;
-    wchar_t noClass[] = L"";
-    SECURITY_ATTRIBUTES security = {sizeof(security), nullptr, FALSE};
-    HKEY created = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyExW(root, subKey.c_str(), 0, noClass, 0, WriteAccess, &security, &created,
-                        &disposition) != ERROR_SUCCESS)
-        return;
-    const UniqueKey key(created);
-    RegSetValueExW(key.Get(), valueName.c_str(), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(data.c_str()),
-                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    WriteValue(root, subKey, valueName, REG_SZ, data.c_str(),
+               static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+}
+
+void RegWriteNumber(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                    DWORD value)
+{
+    WriteValue(root, subKey, valueName, REG_DWORD, &value, sizeof(value));
 }
 
 RegValue RegReadValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName)

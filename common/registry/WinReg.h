@@ -25,6 +25,9 @@ struct RegValue {
 // Writes a REG_SZ value, creating the key and its parents; an empty text is stored as " ".
 void RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                     const std::wstring& value);
+// Writes a REG_DWORD value, creating the key and its parents.
+void RegWriteNumber(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                    DWORD value);
 // Reads a text value whole, or a REG_DWORD as its number; absent value or key read as
 // the empty text; a root that is not a predefined key reads as nothing.
 RegValue RegReadValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName);

@@ -3,7 +3,6 @@ starts, what it leaves alone on later runs, how it fails, and what its executabl
 import shutil
 import struct
 import subprocess
-import time
 import unittest
 
 import pefile
@@ -22,9 +21,15 @@ PAYLOADS = {
     "Resources/Flag.png": FLAG_PNG,
 }
 
-# What LumekWmiProbe.exe prints while the installed product runs.
-PROBE_WHILE_THE_PRODUCT_RUNS = ["snapshot=some", "query=ran", "first=process", "path=failed",
-                                "count=0", "terminate=false"]
+# Where Windows keeps the program-files folder that it gives a 32-bit program on 32-bit Windows.
+CURRENT_VERSION = r"HKLM\Software\Microsoft\Windows\CurrentVersion"
+
+
+def running_copies_seen(prefix):
+    """What the installer's and the uninstaller's search for running copies of the product
+    shows: the path of each, then their count."""
+    probe = prefix.run_wine(FIXTURES / "LumekProcessProbe.exe")
+    return probe.stdout.decode("utf-8", "replace").splitlines()
 
 ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
                    "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
@@ -68,11 +73,16 @@ class InstallerScenario(unittest.TestCase):
         self.addCleanup(setup.kill)
         return setup
 
-    def setup_with_program_files(self, program_files):
+    def setup_with_variable(self, program_files):
         """The command that runs the installer from the downloads folder with %ProgramFiles% set
-        to the given folder. Wine sets the variable from its registry in a program started from
-        Linux, so cmd sets it; cmd ends with the installer's exit code."""
+        to the given folder by its caller. Wine sets the variable from its registry in a program
+        started from Linux, so cmd sets it; cmd ends with the installer's exit code."""
         return ["cmd", "/c", f"set ProgramFiles={program_files}&& {place_setup(self.prefix)}"]
+
+    def use_program_files(self, folder):
+        """Makes the folder the system's program-files folder, as an administrator can (Wine
+        gives it only while it exists)."""
+        self.prefix.reg_add(CURRENT_VERSION, "ProgramFilesDir", folder)
 
     def lay_out_installation(self, product):
         """An installation before its registration: the given file in the product's place."""
@@ -125,45 +135,95 @@ class FreshInstall(InstallerScenario):
         self.assertProductRunning()
         self.assertEqual([p.lower() for p in self.prefix.processes("Lumek.exe")], [PRODUCT.lower()])
 
-        # Wine's WMI lists the running product but cannot read its path, so the guard of the
-        # next run sees no copy and goes on (with the product running from its own file).
-        probe = self.prefix.run_wine(FIXTURES / "LumekWmiProbe.exe")
-        self.assertEqual(probe.stdout.decode().split(), PROBE_WHILE_THE_PRODUCT_RUNS)
-
-        # A present entry is not written again, stale as it may be.
+        # The guard of the next run sees the running product, which is the carried one: that
+        # run ends at once and leaves it running.
+        self.assertEqual(running_copies_seen(self.prefix), ["path=" + PRODUCT, "count=1"])
+        running = self.prefix.process_ids("Lumek.exe")
         before = self.file_states()
+        self.install()
+        self.assertEqual(self.file_states(), before)
+        self.assertEqual(self.prefix.process_ids("Lumek.exe"), running)
+
+        # Without it, a run finds everything in place: it writes nothing, and a present entry is
+        # not written again, stale as it may be.
+        self.stop_product()
         self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
         self.install()
         self.assertEqual(self.file_states(), before)
         self.assertEqual(self.prefix.reg_query(UNINSTALL_KEY, "Publisher"), "stale")
+        self.assertProductRunning()
 
-    def test_without_programfiles_installs_at_the_root_of_the_current_drive(self):
+    def assertInstalledIntoTheProgramFilesFolderOnly(self, result, elsewhere):
+        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertFalse(self.prefix.unix(elsewhere).exists())
+        self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
+        self.assertProductRunning()
+        self.assertEqual([p.lower() for p in self.prefix.processes("Lumek.exe")],
+                         [PRODUCT.lower()])
+
+    def test_without_programfiles_installs_into_the_program_files_folder(self):
+        # Not at the root of the current drive, where every user may write.
         installer = place_setup(self.prefix)
         script = SETUP_FOLDER + r"\noprogramfiles.cmd"
         self.prefix.unix(script).write_text(
             f"cd /d C:\\\r\nset ProgramFiles=\r\n{installer}\r\nexit /b %errorlevel%\r\n")
         result = self.prefix.run_wine("cmd", "/c", script)
-        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+        self.assertInstalledIntoTheProgramFilesFolderOnly(result, r"C:\Lumek")
 
-        folder = self.prefix.unix(r"C:\Lumek")
-        self.assertInstalledAsCarried(folder)
-        self.assertLayout(folder)
-        self.assertFalse(self.folder.exists())
-        self.assertEqual(self.entry(), expected_entry("\\Lumek\\"))
-        self.assertProductRunning()
+    def test_a_program_files_variable_of_the_caller_is_not_followed(self):
+        # A folder that every user can write: an uninstaller registered there would be run by an
+        # administrator later.
+        result = self.prefix.run_wine(*self.setup_with_variable(r"C:\users\Public\pf"))
+        self.assertInstalledIntoTheProgramFilesFolderOnly(result, r"C:\users\Public\pf")
+
+
+class InstallationPlace(InstallerScenario):
+    def test_without_a_program_files_folder_the_run_ends_with_a_message(self):
+        missing = r"C:\No Such Folder"
+        self.use_program_files(missing)
+        setup = self.start_setup()
+        self.assertIn("could not find the folder for programs", self.close_message())
+        self.assertEqual(setup.wait(timeout=30), 4)
+        for folder in (self.folder, self.prefix.unix(missing)):
+            self.assertFalse(folder.exists(), folder)
+        self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+        self.assertEqual(self.prefix.processes("Lumek.exe"), [])
+
+    def test_a_path_through_a_link_is_refused_and_nothing_is_written(self):
+        # Under Wine a symbolic link of the file system is a reparse point, as a junction or a
+        # symbolic link is on Windows.
+        elsewhere = self.prefix.unix(r"C:\users\Public\elsewhere")
+        elsewhere.mkdir(parents=True)
+        for link, windows_path, left in (
+                (self.folder, INSTALL_DIR.rstrip("\\"), None),
+                (self.folder / "Resources", INSTALL_DIR + "Resources", ["Resources"])):
+            with self.subTest(link=windows_path):
+                link.parent.mkdir(parents=True, exist_ok=True)
+                link.symlink_to(elsewhere, target_is_directory=True)
+                setup = self.start_setup()
+                message = self.close_message()
+                self.assertIn("through a link", message)
+                self.assertTrue(message.rstrip().endswith("\n" + windows_path), message)
+                self.assertEqual(setup.wait(timeout=30), 1)
+                self.assertEqual(list(elsewhere.iterdir()), [])
+                if left:
+                    self.assertEqual([p.name for p in self.folder.iterdir()], left)
+                self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+                self.assertEqual(self.prefix.processes("Lumek.exe"), [])
+                link.unlink()
 
 
 class OutsideTheAnsiCodePage(InstallerScenario):
     PROGRAM_FILES = "C:\\Programme \u2603 \u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u044b"
 
-    def install_into_program_files(self):
-        result = self.prefix.run_wine(*self.setup_with_program_files(self.PROGRAM_FILES))
-        self.assertEqual(result.returncode, 0, result.stderr[-2000:])
-
     def test_installs_into_a_folder_whose_name_lies_outside_the_ansi_code_page(self):
         install_dir = self.PROGRAM_FILES + "\\Lumek\\"
+        self.prefix.unix(self.PROGRAM_FILES).mkdir()
+        self.use_program_files(self.PROGRAM_FILES)
         self.folder = self.prefix.unix(install_dir)
-        self.install_into_program_files()
+        self.install()
         self.assertInstalledAsCarried(self.folder)
         self.assertLayout(self.folder)
         self.assertProductRunning()
@@ -173,7 +233,7 @@ class OutsideTheAnsiCodePage(InstallerScenario):
         # The next run reads the installed product's version there and finds it up to date.
         self.stop_product()
         before = self.file_states()
-        self.install_into_program_files()
+        self.install()
         self.assertEqual(self.file_states(), before)
         self.assertProductRunning()
 
@@ -222,6 +282,8 @@ class ExistingInstallation(InstallerScenario):
 
     def test_the_entry_is_written_again_only_when_its_name_is_not_exactly_lumek(self):
         self.install()
+        # A running product of the carried version would end each later run at its guard.
+        self.stop_product()
         self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
         (self.folder / "KillMe.exe").unlink()
         self.install()
@@ -233,38 +295,103 @@ class ExistingInstallation(InstallerScenario):
                 self.prefix.reg_add(UNINSTALL_KEY, "DisplayName", data, kind)
                 self.prefix.reg_add(UNINSTALL_KEY, "Publisher", "stale")
                 (self.folder / "KillMe.exe").unlink(missing_ok=True)
+                self.stop_product()
                 self.install()
                 self.assertEqual(self.entry(), expected_entry(INSTALL_DIR))
                 self.assertInstalledAsCarried(self.folder, ["KillMe.exe"])
 
 
+class RunningCopies(InstallerScenario):
+    MARKERS = r"C:\users\Public\markers"
+
+    def start_copy(self, mode):
+        """Starts tests/common's stand-in for a running product in the product's place, in a
+        mode (closes, ignores, refuses); returns its process once its window is up."""
+        ready = self.prefix.unix(self.MARKERS) / "ready"
+        ready.parent.mkdir(parents=True, exist_ok=True)
+        ready.unlink(missing_ok=True)
+        shutil.copy(FIXTURES / "LumekRunningCopy.exe", self.folder / "Lumek.exe")
+        copy = self.prefix.start_wine(PRODUCT, mode, self.MARKERS)
+        self.addCleanup(copy.wait)
+        self.addCleanup(self.prefix.kill, "Lumek.exe")
+        self.assertTrue(self.prefix.wait_for(ready.exists, timeout=30), "the copy did not start")
+        return copy
+
+    def test_the_guard_asks_a_running_copy_to_close_and_terminates_only_one_that_does_not(self):
+        self.install()
+        # The stand-in has no version: the carried product replaces it.
+        for mode, exit_code in (("closes", 0), ("ignores", 1)):
+            with self.subTest(mode=mode):
+                self.stop_product()
+                copy = self.start_copy(mode)
+                self.install()
+                self.assertEqual(copy.wait(timeout=30), exit_code)
+                self.assertInstalledAsCarried(self.folder)
+                self.assertProductRunning()
+
+    def test_a_copy_that_refuses_to_close_ends_the_run_with_a_message(self):
+        self.install()
+        self.stop_product()
+        self.prefix.reg_delete(UNINSTALL_KEY)
+        copy = self.start_copy("refuses")
+        setup = self.start_setup()
+        self.assertIn("could not be closed", self.close_message())
+        self.assertEqual(setup.wait(timeout=60), 2)
+        self.assertIsNone(copy.poll())
+        self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
+                         (FIXTURES / "LumekRunningCopy.exe").read_bytes())
+        self.assertFalse(self.prefix.reg_key_exists(UNINSTALL_KEY))
+
+
 class HeldTarget(InstallerScenario):
-    def hold(self, seconds, blocked_marker=None):
-        """Holds Lumek.exe open without sharing, from another process, for a while. With a
-        blocked marker, the holder creates that file once it has seen a write beside Lumek.exe
-        fail (a temporary file created there and removed again)."""
+    TRIES_LOG = r"C:\held.tries"
+
+    def hold(self, seconds):
+        """Holds Lumek.exe open without sharing, from another process, for a while. The holder
+        logs each write beside Lumek.exe that it sees fail (a temporary file created there and
+        removed again) as a line of TRIES_LOG, which exists from the first."""
         ready = self.prefix.unix(r"C:\held.ready")
         ready.unlink(missing_ok=True)
         holder = self.prefix.start_wine(FIXTURES / "LumekFileHolder.exe", PRODUCT, r"C:\held.ready",
-                                        seconds, *([blocked_marker] if blocked_marker else []))
+                                        seconds, self.TRIES_LOG)
         self.addCleanup(holder.wait)
         self.addCleanup(holder.kill)
         self.assertTrue(self.prefix.wait_for(ready.exists, timeout=30), "the holder did not start")
         return holder
+
+    def failed_tries(self):
+        """The writes that the holder has seen fail, once it has seen all there were: a file of
+        the test's own, created beside Lumek.exe and removed again, is logged after them."""
+        log = self.prefix.unix(self.TRIES_LOG)
+        sentinel = self.folder / "sentinel"
+        sentinel.touch()
+        sentinel.unlink()
+        self.assertTrue(self.prefix.wait_for(
+            lambda: log.exists() and sentinel.name in log.read_text().splitlines(), timeout=30),
+            "the holder did not see the test's own file")
+        return log.read_text().splitlines()[:-1]
+
+    def watch_for_message(self):
+        """Starts closing a message box of the installer's, as a user would, should one
+        appear; the closer ends only then."""
+        closer = self.prefix.start_wine(FIXTURES / "LumekBoxCloser.exe", "Lumek Setup", 600)
+        self.addCleanup(closer.wait)
+        self.addCleanup(closer.kill)
+        return closer
 
     def test_a_file_held_open_ends_the_run_with_a_message_and_leaves_everything_as_it_was(self):
         # The product is of another version, so the run must replace it.
         self.lay_out_installation(FIXTURES / "LumekOtherVersion.exe")
         self.hold(seconds=600)
         setup = self.start_setup()
-        started = time.monotonic()
         message = self.close_message()
-        waited = time.monotonic() - started
         self.assertIn(PRODUCT, message)
         self.assertIn("Close the programs that may use it", message)
         self.assertEqual(setup.wait(timeout=30), 1)
-        # Four tries, a second apart, before the message.
-        self.assertGreaterEqual(waited, 3.0)
+        # Four tries before the message, each with a temporary file of its own.
+        tries = self.failed_tries()
+        self.assertEqual(len(tries), 4, tries)
+        self.assertEqual(len(set(tries)), 4, tries)
 
         self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
                          (FIXTURES / "LumekOtherVersion.exe").read_bytes())
@@ -274,11 +401,10 @@ class HeldTarget(InstallerScenario):
 
     def test_a_file_let_go_while_the_installer_retries_is_written_after_all(self):
         self.lay_out_installation(FIXTURES / "LumekOtherVersion.exe")
-        blocked = self.prefix.unix(r"C:\held.blocked")
-        holder = self.hold(seconds=600, blocked_marker=r"C:\held.blocked")
+        holder = self.hold(seconds=600)
+        closer = self.watch_for_message()
         setup = self.start_setup()
-        started = time.monotonic()
-        self.assertTrue(self.prefix.wait_for(blocked.exists, timeout=60),
+        self.assertTrue(self.prefix.wait_for(self.prefix.unix(self.TRIES_LOG).exists, timeout=60),
                         "the installer was never seen blocked")
         self.assertIsNone(setup.poll(), "the installer ended while the file was held")
         self.assertEqual((self.folder / "Lumek.exe").read_bytes(),
@@ -286,9 +412,11 @@ class HeldTarget(InstallerScenario):
 
         holder.kill()
         holder.wait()
-        self.assertEqual(setup.wait(timeout=60), 0)
-        # The failed try was followed by at least one pause before the write that worked.
-        self.assertGreaterEqual(time.monotonic() - started, 1.0)
+        exit_code = setup.wait(timeout=60)
+        # The failed try was not reported: the installer tried again without a word. A closer
+        # that found a message box would have ended by now.
+        self.assertIsNone(closer.poll(), "a message box appeared")
+        self.assertEqual(exit_code, 0)
         self.assertInstalledAsCarried(self.folder)
         self.assertLayout(self.folder)
         self.assertProductRunning()
@@ -329,9 +457,9 @@ class FullDisk(InstallerScenario):
     def test_a_full_disk_is_named_as_the_cause_without_advice_about_other_programs(self):
         # Less than the product's files need.
         drive = self.small_drive("X", "48k")
-        setup = self.prefix.start_wine(*self.setup_with_program_files(r"X:\Programs"))
-        self.addCleanup(setup.wait)
-        self.addCleanup(setup.kill)
+        (drive / "Programs").mkdir()
+        self.use_program_files(r"X:\Programs")
+        setup = self.start_setup()
         message = self.close_message()
         self.assertIn("X:\\Programs\\Lumek\\", message)
         # Wine's text for ERROR_DISK_FULL.
@@ -357,8 +485,9 @@ class PlantedLibrary(InstallerScenario):
     # Wine's own user32 imports version.dll (Windows' does not), so under Wine a version.dll
     # beside any program that imports user32 is taken at start, before the program's first
     # line runs. uxtheme.dll stands in for it: Wine loads it by name only once the installer
-    # runs, which is the kind of load that the installer's first call confines to the system
-    # folder.
+    # opens its first window, which is the kind of load that the installer's first call confines
+    # to the system folder. A run that goes well opens none, so the run here shows its message
+    # about an uninstaller that cannot be written (a folder stands in its place).
     def test_a_system_dll_planted_beside_the_installer_is_not_loaded(self):
         folder = self.prefix.unix(SETUP_FOLDER)
         folder.mkdir(parents=True)
@@ -366,8 +495,13 @@ class PlantedLibrary(InstallerScenario):
         marker = folder / "uxtheme.dll.loaded"
         prefer_planted = {"WINEDLLOVERRIDES": "mscoree,mshtml=;uxtheme=n,b", "WINEDEBUG": "+loaddll"}
 
-        result = self.install(env=prefer_planted)
-        self.assertInstalledAsCarried(self.folder)
+        (self.folder / "KillMe.exe").mkdir(parents=True)
+        closer = self.prefix.start_wine(FIXTURES / "LumekBoxCloser.exe", "Lumek Setup", 60)
+        self.addCleanup(closer.wait)
+        self.addCleanup(closer.kill)
+        result = self.prefix.run_wine(place_setup(self.prefix), env=prefer_planted)
+        self.assertEqual(result.returncode, 1, result.stderr[-2000:])
+        self.assertEqual(closer.wait(timeout=60), 0, "no message box appeared")
         self.assertIn(r'Loaded L"C:\\windows\\system32\\uxtheme.dll"', result.stderr.decode())
         self.assertFalse(marker.exists(), "the installer loaded the planted uxtheme.dll")
 

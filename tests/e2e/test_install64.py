@@ -1,16 +1,16 @@
 """LumekSetup.exe and KillMe.exe on 64-bit Windows (a 64-bit prefix, whose shell is a 64-bit
-process): the 32-bit installer writes the 64-bit product and hook library into the folder that
-its %ProgramFiles% names, brings a 32-bit installation over to them, and the uninstall entry,
-the search for running copies, the autostart value and the uninstaller serve the 64-bit
-product as they serve the 32-bit one."""
+process): the 32-bit installer writes the 64-bit product and hook library into the
+program-files folder that Windows gives a 32-bit program there, brings a 32-bit installation
+over to them, and the uninstall entry, the search for running copies, the autostart value and
+the uninstaller serve the 64-bit product as they serve the 32-bit one."""
 import shutil
 import unittest
 
 import pefile
 
-from test_install import PROBE_WHILE_THE_PRODUCT_RUNS
+from test_install import running_copies_seen
 from winelab import Prefix, pe
-from winelab.build import BIN, BIN64, FIXTURES
+from winelab.build import BIN, BIN64
 from winelab.lumek import (FLAG_PNG, INSTALL_DIRS, RUN_KEY, UNINSTALL_KEY, install_dir, product,
                            run_setup)
 from winelab.orb import StandInShell, choose_from_orb_menu, rect_of
@@ -79,9 +79,10 @@ class InstallOn64BitWindows(unittest.TestCase):
             self.assertEqual(machine(self.folder / "StartHook.dll"), "IMAGE_FILE_MACHINE_AMD64")
             self.assertEqual([process_bits(pid) for pid in self.prefix.process_ids("Lumek.exe")],
                              [64])
-            # The 32-bit installer's and uninstaller's search finds the 64-bit product by name.
-            probe = self.prefix.run_wine(FIXTURES / "LumekWmiProbe.exe")
-            self.assertEqual(probe.stdout.decode().split(), PROBE_WHILE_THE_PRODUCT_RUNS)
+            # The 32-bit installer's and uninstaller's search finds the 64-bit product, and its
+            # path.
+            self.assertEqual(running_copies_seen(self.prefix),
+                             ["path=" + product(self.prefix), "count=1"])
             self.turn_autostart_on_from_the_orb(shell)
 
             # The 64-bit product is the carried one here: a second run rewrites nothing.

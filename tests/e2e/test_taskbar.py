@@ -3,7 +3,9 @@ the screen, makes room in the band area, shows its pressed frame while the Start
 opens the menu on a left click, follows the taskbar and the topmost rule, takes over a
 restarted taskbar, shows itself only while it has a Start button to cover, and gives the
 taskbar back when it ends; on the taskbar of Windows Vista and 7 and on one shaped as
-Windows 10's.
+Windows 10's (search box and Task View beside the Start button, which keep their places); and
+on one shaped as Windows 11's, where the orb covers the Start button that moves with the
+programs' buttons. On Windows 10's and 11's the Start menu is titled as on a French Windows.
 
 The taskbar is tests/taskbar's stand-in shell (Wine's own lays itself out anew whenever it
 likes and has no Start menu window), in a prefix whose own taskbar is off. Each test starts
@@ -15,9 +17,9 @@ import unittest
 
 from winelab import Prefix
 from winelab.lumek import install_product, product
-from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRESSED, REST, StandInShell,
-                         choose_from_orb_menu, frame_on_screen, rect_of, rect_text, taskbar_state,
-                         wait_for_frame)
+from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, StandInShell, ball_centre, ball_of,
+                         ball_on_button, choose_from_orb_menu, frame_on_screen, orb_placed,
+                         rect_of, rect_text, taskbar_state, wait_for_frame)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16
@@ -29,17 +31,16 @@ def orb_corner(state):
     return None if state["orb"] == "none" else rect_of(state["orb"])[:2]
 
 
+def orb_rect(state):
+    return rect_of(state["orb"])
+
+
+def orb_size_of(orb):
+    return orb[2] - orb[0], orb[3] - orb[1]
+
+
 def orb_size(state):
-    if state["orb"] == "none":
-        return None
-    left, top, right, bottom = rect_of(state["orb"])
-    return right - left, bottom - top
-
-
-def corner_for(state):
-    """Where the orb's corner belongs: 8 right of and 7 above the Start button's."""
-    left, top, _, _ = rect_of(state["button"])
-    return left + 8, top - 7
+    return None if state["orb"] == "none" else orb_size_of(orb_rect(state))
 
 
 class TaskbarCase(unittest.TestCase):
@@ -50,6 +51,9 @@ class TaskbarCase(unittest.TestCase):
     # and the class of its Start menu.
     shape = None
     start_menu_class = "DV2ControlHost"
+    # Whether the orb stands for the Start button as on Vista and 7 (its corner 8 right of and
+    # 7 above the button's, the band area moved to its right) or with its ball on the button.
+    classic = True
 
     @classmethod
     def setUpClass(cls):
@@ -111,13 +115,15 @@ class TaskbarCase(unittest.TestCase):
     def taken_over(self, state):
         subclassed = "1" if self.hook_library else "0"
         return (state["shell"] == "1" and state["button_visible"] == "0" and
-                state["subclassed"] == subclassed and orb_corner(state) == corner_for(state) and
+                state["subclassed"] == subclassed and self.orb_in_place(state) and
                 state["orb_visible"] == "1")
+
+    def orb_in_place(self, state):
+        return orb_placed(state) if self.classic else orb_placed(state, ball_on_button)
 
     def wait_for_takeover(self, timeout):
         """Waits until the Start button is hidden, the taskbar subclassed (when the library is
-        there) and the orb shown with its corner at the button's left + 8, top - 7; returns the
-        state."""
+        there) and the orb shown in its place (orb_in_place); returns the state."""
         state = self.prefix.wait_for(lambda: self.taken_over(s := self.shell.state()) and s,
                                      timeout=timeout)
         self.assertTrue(state, f"taskbar not taken over: {self.shell.state()}")
@@ -131,22 +137,52 @@ class TaskbarCase(unittest.TestCase):
         self.assertTrue(state, f"{message}: {taskbar_state(self.prefix)}")
         return state
 
-    def assert_frame(self, corner, expected, timeout):
-        shown = wait_for_frame(self.prefix, corner, expected, timeout=timeout)
-        self.assertTrue(shown,
-                        f"frame {expected} not shown: {frame_on_screen(self.prefix, corner)}")
-        self.assertLess(shown[1], 4.0, "the screen does not show the strip's pixels")
+    def assert_frame(self, orb, expected, timeout):
+        """Waits until the orb with that rectangle shows the frame."""
+        corner, size = orb[:2], orb_size_of(orb)
+        shown = wait_for_frame(self.prefix, corner, expected, timeout=timeout, size=size)
+        self.assertTrue(shown, f"frame {expected} not shown: "
+                               f"{frame_on_screen(self.prefix, corner, size)}")
+        # Drawn smaller, the frames are resampled otherwise than the test's copies are.
+        self.assertLess(shown[1], 4.0 if size == FRAME_SIZE else 12.0,
+                        "the screen does not show the strip's pixels")
 
-    def click_orb(self, corner):
-        self.prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1],
-                            "click", "1")
+    def point_at_orb(self, orb, *click):
+        self.prefix.xdotool("mousemove", *ball_centre(orb), *click)
+
+    def click_orb(self, orb):
+        self.point_at_orb(orb, "click", "1")
+
+    def open_start_menu_with_a_click(self):
+        """Starts a shell and the product, clicks the orb and waits until the Start menu is
+        open and the orb shows pressed; the orb's rectangle."""
+        self.start_shell()
+        orb = orb_rect(self.start_product())
+        self.click_orb(orb)
+        self.wait_for_state(lambda s: s["menu_visible"] == "1" and s["tasklist"] == "1",
+                            FAST_WAIT, "the click did not open the Start menu")
+        self.assert_frame(orb, PRESSED, FAST_WAIT)
+        return orb
+
+    def after_a_tick_with_the_start_menu_closed(self, orb):
+        """Returns once the orb's timer has seen the Start menu closed after the product took
+        the taskbar over: the orb shows pressed while the menu is open and at rest again after.
+        """
+        self.shell.run("menu", "show")
+        self.assert_frame(orb, PRESSED, FAST_WAIT)
+        self.shell.run("menu", "hide")
+        self.assert_frame(orb, REST, FAST_WAIT)
 
     def follows_moves(self):
-        """Moves the taskbar about the screen and waits each time for the orb to follow."""
-        for place in ((0, 0, 1024, 128), (0, 600, 1024, 728), (0, 640, 1024, 768)):
+        """Moves the taskbar about the screen, keeping its height, and waits each time for the
+        orb to follow."""
+        taskbar = rect_of(self.shell.state()["taskbar"])
+        height = taskbar[3] - taskbar[1]
+        for place in ((0, 0, 1024, height), (0, 600, 1024, 600 + height),
+                      (0, 768 - height, 1024, 768)):
             self.shell.run("move", rect_text(place))
             self.wait_for_state(lambda s: rect_of(s["taskbar"]) == place and
-                                orb_corner(s) == corner_for(s), FAST_WAIT,
+                                self.orb_in_place(s), FAST_WAIT,
                                 f"the orb did not follow the taskbar to {place}")
 
     def exit_from_menu(self, corner):
@@ -157,55 +193,60 @@ class TaskbarCase(unittest.TestCase):
 class TaskbarScenarios:
     """What the orb does on a taskbar, for a TaskbarCase of either architecture."""
 
+    def takes_the_start_buttons_place(self, dock):
+        """On a taskbar at that edge, the band area makes room for the orb on Vista's and 7's
+        shape at the top or the bottom; elsewhere the shell's windows stay where they are."""
+        self.start_shell(dock)
+        before = self.shell.state()
+        orb = orb_rect(self.start_product())
+        if self.classic and dock in ("bottom", "top"):
+            band = rect_of(before["band"])
+            width, height = band[2] - band[0], band[3] - band[1]
+            moved = (BAND_LEFT, 0, BAND_LEFT + width, height)
+            self.wait_for_state(lambda s: rect_of(s["band"]) == moved, FAST_WAIT,
+                                "the band area did not make room for the orb")
+            return
+        # Their placements are counted: a band area moved and laid out again by the shell
+        # would look unmoved.
+        self.after_a_tick_with_the_start_menu_closed(orb)
+        after = self.shell.state()
+        self.assertEqual(after["band_moves"], "0", "the band area was moved")
+        for part in ("band", "search", "taskview"):
+            self.assertEqual(after[part], before[part], part)
+
     def test_orb_takes_the_start_buttons_place_on_each_side(self):
-        # dock, where the band area begins afterwards in the taskbar (None: where it was)
-        for dock, band_left in (("bottom", BAND_LEFT), ("top", BAND_LEFT), ("left", None),
-                                ("right", None)):
+        for dock in ("bottom", "top", "left", "right"):
             with self.subTest(dock=dock):
-                self.start_shell(dock)
-                before = rect_of(self.shell.state()["band"])
-                self.start_product()
-                if band_left is None:
-                    time.sleep(0.5)  # several ticks of the timer that moves it
-                    self.assertEqual(rect_of(self.shell.state()["band"]), before)
-                else:
-                    width, height = before[2] - before[0], before[3] - before[1]
-                    moved = (band_left, 0, band_left + width, height)
-                    self.wait_for_state(lambda s: rect_of(s["band"]) == moved, FAST_WAIT,
-                                        "the band area did not make room for the orb")
-                self.kill_product()
-                self.end_shell()
+                try:
+                    self.takes_the_start_buttons_place(dock)
+                finally:
+                    self.kill_product()
+                    self.end_shell()
 
     def test_pressed_frame_while_the_start_menu_is_open(self):
         self.start_shell()
-        corner = orb_corner(self.start_product())
-        self.assert_frame(corner, REST, FAST_WAIT)
-        self.prefix.xdotool("mousemove", corner[0] + ORB_CENTRE[0], corner[1] + ORB_CENTRE[1])
-        self.assert_frame(corner, HOVER, FAST_WAIT)
+        orb = orb_rect(self.start_product())
+        self.assert_frame(orb, REST, FAST_WAIT)
+        self.point_at_orb(orb)
+        self.assert_frame(orb, HOVER, FAST_WAIT)
         # A window over the taskbar first takes the orb out of the topmost windows.
         self.shell.run("foreground", "cover")
         self.assertEqual(self.shell.state()["orb_topmost"], "0")
 
         self.shell.run("menu", "show")
-        self.assert_frame(corner, PRESSED, FAST_WAIT)
+        self.assert_frame(orb, PRESSED, FAST_WAIT)
         self.wait_for_state(lambda s: s["orb_topmost"] == "1", FAST_WAIT,
                             "the orb is not topmost while the Start menu is open")
 
         self.shell.run("menu", "hide")
-        self.assert_frame(corner, REST, FAST_WAIT)
+        self.assert_frame(orb, REST, FAST_WAIT)
         time.sleep(0.5)
-        self.assertEqual(frame_on_screen(self.prefix, corner)[0], REST,
+        self.assertEqual(frame_on_screen(self.prefix, orb[:2], orb_size_of(orb))[0], REST,
                          "the mouse over the orb brought the hover frame back")
 
     def test_left_click_opens_the_start_menu_unless_it_is_open(self):
-        self.start_shell()
-        corner = orb_corner(self.start_product())
-        self.click_orb(corner)
-        self.wait_for_state(lambda s: s["menu_visible"] == "1" and s["tasklist"] == "1",
-                            FAST_WAIT, "the click did not open the Start menu")
-        self.assert_frame(corner, PRESSED, FAST_WAIT)
-
-        self.click_orb(corner)
+        orb = self.open_start_menu_with_a_click()
+        self.click_orb(orb)
         time.sleep(0.5)
         state = self.shell.state()
         self.assertEqual((state["tasklist"], state["menu_visible"]), ("1", "1"),
@@ -256,10 +297,10 @@ class TaskbarScenarios:
         self.wait_for_takeover(timeout=SLOW_WAIT)
 
     def test_no_orb_until_there_is_a_start_button_to_cover(self):
-        # A taskbar with no Start button window, as Windows 11's.
-        self.start_shell(shape="windows11")
+        # A taskbar with no Start button window, as a shell of another kind may have it.
+        self.start_shell(shape="no-start-button")
         self.product = self.prefix.start_wine(product(self.prefix))
-        self.wait_for_state(lambda s: orb_size(s) == (FRAME_WIDTH, FRAME_HEIGHT), 20,
+        self.wait_for_state(lambda s: orb_size(s) == FRAME_SIZE, 20,
                             "the product has not made its orb")
         time.sleep(2.5)  # more than two ticks of the slow timer that looks for the Start button
         state = self.shell.state()
@@ -286,7 +327,7 @@ class TaskbarScenarios:
                     # The stand-in gives up on a taskbar that does not answer within its limit.
                     self.shell.run("move", rect_text(place))
                     state = self.wait_for_state(lambda s: rect_of(s["taskbar"]) == place and
-                                                orb_corner(s) == corner_for(s), FAST_WAIT,
+                                                self.orb_in_place(s), FAST_WAIT,
                                                 "the orb did not follow the taskbar")
                     self.assertGreater(int(state["z_orb"]), int(state["z_hung"]),
                                        "the orb came over the window that covers the taskbar")
@@ -320,11 +361,78 @@ class TaskbarTest(TaskbarScenarios, TaskbarCase):
 
 
 class Windows10TaskbarTest(TaskbarTest):
-    """The same on a taskbar shaped as Windows 10's: its Start button a child of class
-    "Start", its Start menu a "Windows.UI.Core.CoreWindow" named "Start" (which Windows 10
-    keeps visible and cloaks while closed; Wine cannot cloak, so the stand-in hides it)."""
+    """The same on a taskbar shaped as Windows 10's, 40 pixels high: its Start button a child
+    of class "Start" with the search box and Task View beside it, which keep their places as
+    the band area does; the orb drawn smaller, its ball centred on the button. The Start menu
+    is a "Windows.UI.Core.CoreWindow" of a process named StartMenuExperienceHost.exe, titled
+    "D\u00e9marrer" (Windows 10 keeps it visible and cloaks it while closed; Wine cannot cloak,
+    so the stand-in hides it), beside a window of that class titled "Start" in the shell's own
+    process, which is not the Start menu."""
     shape = "windows10"
     start_menu_class = "Windows.UI.Core.CoreWindow"
+    classic = False
+
+
+# The Start glyph that the stand-in's XAML layer draws in the middle of the button, and its
+# colour.
+GLYPH_SIZE, GLYPH_COLOUR = 20, (0, 120, 215)
+
+
+class Windows11TaskbarTest(TaskbarCase):
+    """A taskbar shaped as Windows 11's, 48 pixels high: a XAML layer draws its buttons, the
+    Start button centred with the programs' buttons; its "Start" window lies where that button
+    is and moves with it. The Start menu as on the Windows 10 shape."""
+    shape = "windows11"
+    start_menu_class = "Windows.UI.Core.CoreWindow"
+    classic = False
+
+    def glyph_pixels(self, state):
+        """The screen's pixels where the stand-in draws the Start glyph."""
+        left, top, right, bottom = rect_of(state["button"])
+        # The glyph is centred on the button's slot, a pixel wider than its window.
+        x, y = (left + right + 1 - GLYPH_SIZE) // 2, (top + bottom - GLYPH_SIZE) // 2
+        return self.prefix.screen_rgb(x, y, GLYPH_SIZE, GLYPH_SIZE)
+
+    def test_orb_covers_the_start_button_wherever_the_programs_put_it(self):
+        self.start_shell()
+        self.assertIn(GLYPH_COLOUR, self.glyph_pixels(self.shell.state()),
+                      "the stand-in draws no Start glyph")
+        state = self.start_product()
+        for programs in (6, 1, 9, 3):
+            with self.subTest(programs=programs):
+                before = state["button"]
+                self.shell.run("programs", str(programs))
+                # The button moved; the orb follows it within its fast timer's tick.
+                state = self.wait_for_state(
+                    lambda s: s["button"] != before and orb_placed(s, ball_on_button), FAST_WAIT,
+                    "the orb did not follow the Start button")
+                orb, button = orb_rect(state), rect_of(state["button"])
+                ball = ball_of(orb)
+                self.assertLessEqual(ball[0], button[0], "the button shows left of the ball")
+                self.assertGreaterEqual(ball[2], button[2] + 1,
+                                        "the button's clickable area shows right of the ball")
+                self.assertNotIn(GLYPH_COLOUR, self.glyph_pixels(state),
+                                 "the Start glyph shows beside the orb")
+                self.assert_frame(orb, REST, FAST_WAIT)
+        self.assertEqual(self.shell.state()["band_moves"], "0", "the band area was moved")
+
+    def test_click_opens_the_start_menu_whatever_its_title(self):
+        orb = self.open_start_menu_with_a_click()
+        self.wait_for_state(lambda s: s["orb_topmost"] == "1", FAST_WAIT,
+                            "the orb is not topmost while the Start menu is open")
+        self.click_orb(orb)
+        time.sleep(0.5)
+        self.assertEqual(self.shell.state()["tasklist"], "1",
+                         "a click while the Start menu was open reached the taskbar")
+        self.shell.run("menu", "hide")
+        self.prefix.xdotool("mousemove", *AWAY)
+        self.assert_frame(orb, REST, FAST_WAIT)
+
+    def test_exit_gives_the_start_button_back(self):
+        self.start_shell()
+        self.exit_from_menu(orb_rect(self.start_product())[:2])
+        state = self.shell.state()
+        self.assertEqual((state["subclassed"], state["button_visible"]), ("0", "1"))
 
 
 class WithoutHookLibraryTest(TaskbarCase):
@@ -333,15 +441,15 @@ class WithoutHookLibraryTest(TaskbarCase):
 
     def test_orb_covers_and_follows_the_start_button_unsubclassed(self):
         self.start_shell()
-        corner = orb_corner(self.start_product())
+        orb = orb_rect(self.start_product())
         self.follows_moves()
-        self.click_orb(corner)
+        self.click_orb(orb)
         self.wait_for_state(lambda s: s["menu_visible"] == "1", FAST_WAIT,
                             "the click did not open the Start menu")
-        self.assert_frame(corner, PRESSED, FAST_WAIT)
+        self.assert_frame(orb, PRESSED, FAST_WAIT)
         self.shell.run("menu", "hide")
-        self.assert_frame(corner, REST, FAST_WAIT)
-        self.exit_from_menu(corner)
+        self.assert_frame(orb, REST, FAST_WAIT)
+        self.exit_from_menu(orb[:2])
         self.assertEqual(self.shell.state()["button_visible"], "1")
 
 

@@ -1,4 +1,4 @@
-"""The taskbar scenarios of test_taskbar.py in a 64-bit prefix, on both shapes of taskbar,
+"""The taskbar scenarios of test_taskbar.py in a 64-bit prefix, on every shape of taskbar,
 against the product that the real installer writes there (the 64-bit build) and a 64-bit
 stand-in shell: on 64-bit Windows the shell is a 64-bit process, which only a 64-bit hook
 library can enter."""
@@ -36,6 +36,10 @@ class Taskbar64Test(Taskbar64Case, test_taskbar.TaskbarTest):
 
 
 class Windows10Taskbar64Test(Taskbar64Case, test_taskbar.Windows10TaskbarTest):
+    pass
+
+
+class Windows11Taskbar64Test(Taskbar64Case, test_taskbar.Windows11TaskbarTest):
     pass
 
 

@@ -1,9 +1,9 @@
 """KillMe.exe against real installations: what it removes, what it leaves, and that the
-installer lays out a complete installation again afterwards.
+installer lays out a complete installation again afterwards. (test_uninstall_running.py has
+the uninstaller meet running copies of the product.)
 
-Under Wine the uninstaller cannot see running copies of the product (Wine's WMI has no
-ExecutablePath), so scenarios that need the files free end the product first, as a user
-would; one scenario keeps it running to show that files in use go at the next restart.
+The scenarios here end the product first, which the uninstaller would otherwise close; one
+holds a file open to show that files in use go at the next restart.
 
 The desktops here have no taskbar of their own: once the product has hooked a taskbar, Wine
 keeps the hook library loaded in the taskbar's process until that process ends, and its file
@@ -14,7 +14,7 @@ import subprocess
 import unittest
 
 from winelab import Prefix
-from winelab.build import BIN
+from winelab.build import BIN, FIXTURES
 from winelab.lumek import (INSTALL_DIR, QUOTED_PRODUCT, RUN_KEY, UNINSTALL_KEY, install_dir,
                            run_setup)
 
@@ -70,18 +70,31 @@ class Uninstall(unittest.TestCase):
         self.assertEqual(layout(folder), before)
         self.assertEqual(self.registry_state(), (None, False))
 
+    def hold(self, path, marker):
+        """Holds a file open without sharing, from another program, until the test ends; the
+        holder creates the marker file once it holds it."""
+        ready = self.prefix.unix(marker)
+        holder = self.prefix.start_wine(FIXTURES / "LumekFileHolder.exe", path, marker, 600)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertTrue(self.prefix.wait_for(ready.exists, timeout=30), "the holder did not start")
+        return holder
+
     def test_files_in_use_go_at_the_next_restart_and_every_other_step_still_runs(self):
-        # The running product holds its executable, and with it the rest of what it loaded.
+        self.prefix.kill("Lumek.exe")
         self.prefix.reg_add(RUN_KEY, "Lumek", QUOTED_PRODUCT)
+        for number, name in enumerate(("Lumek.exe", r"Resources\Flag.png")):
+            self.hold(INSTALL_DIR + name, rf"C:\held{number}.ready")
         self.uninstall()
         folder = install_dir(self.prefix)
         remaining = layout(folder)
-        self.assertIn("Lumek.exe", remaining)
-        self.assertIn("KillMe.exe", remaining)
+        self.assertEqual(sorted(remaining),
+                         ["KillMe.exe", "Lumek.exe", "Resources", "Resources/Flag.png"])
         self.assertEqual(self.registry_state(), (None, False))
-        # Everything left but the uninstaller itself, and nothing else, goes at the restart.
-        left = {INSTALL_DIR + name.replace("/", "\\") for name in remaining if name != "KillMe.exe"}
-        self.assertEqual(set(self.pending_deletions()), left)
+        # Everything left but the uninstaller itself, and nothing else, goes at the restart:
+        # the image first, then its folder.
+        left = [INSTALL_DIR + name for name in ("Resources\\Flag.png", "Resources", "Lumek.exe")]
+        self.assertEqual(self.pending_deletions(), left)
 
         self.restart()
         self.assertEqual(sorted(layout(folder)), ["KillMe.exe"])
@@ -111,6 +124,38 @@ class Uninstall(unittest.TestCase):
         self.uninstall(folder + r"\KillMe.exe")
         self.assertEqual(sorted(layout(self.prefix.unix(folder))), ["KillMe.exe"])
         self.assertEqual((layout(lookalike), layout(installed)), others)
+
+    def test_a_copy_in_a_users_folder_takes_only_the_installers_files_and_no_entry(self):
+        # A user's project folder that has a folder named Resources of its own, and a copy of
+        # the uninstaller.
+        self.prefix.kill("Lumek.exe")
+        self.prefix.reg_add(RUN_KEY, "Lumek", QUOTED_PRODUCT)
+        entry = self.prefix.reg_values(UNINSTALL_KEY)
+        installed = layout(install_dir(self.prefix))
+        project = self.prefix.unix(r"C:\users\Public\Documents\Thesis")
+        (project / "Resources" / "images").mkdir(parents=True)
+        (project / "Resources" / "thesis.tex").write_text("\\documentclass{article}")
+        (project / "Resources" / "images" / "figure.png").write_bytes(b"figure")
+        (project / "Lumek.exe.txt").write_text("notes")
+        shutil.copy(install_dir(self.prefix) / "KillMe.exe", project)
+        # A copy whose resources folder is a link to a user's pictures, among them a Flag.png.
+        pictures = self.prefix.unix(r"C:\users\Public\Pictures\Flags")
+        pictures.mkdir(parents=True)
+        (pictures / "Flag.png").write_bytes(b"a flag")
+        linked = self.prefix.unix(r"C:\users\Public\Linked")
+        linked.mkdir()
+        shutil.copy(install_dir(self.prefix) / "KillMe.exe", linked)
+        (linked / "Resources").symlink_to(pictures, target_is_directory=True)
+        kept = layout(project), layout(pictures)
+
+        self.uninstall(r"C:\users\Public\Documents\Thesis\KillMe.exe")
+        self.uninstall(r"C:\users\Public\Linked\KillMe.exe")
+        self.assertEqual((layout(project), layout(pictures)), kept)
+        self.assertTrue((linked / "Resources").is_symlink())
+        # The real installation keeps its files, its entry and its autostart value.
+        self.assertEqual(layout(install_dir(self.prefix)), installed)
+        self.assertEqual(self.prefix.reg_values(UNINSTALL_KEY), entry)
+        self.assertEqual(self.prefix.reg_query(RUN_KEY, "Lumek"), QUOTED_PRODUCT)
 
     def test_installing_again_after_an_uninstall_gives_a_complete_installation(self):
         self.prefix.kill("Lumek.exe")

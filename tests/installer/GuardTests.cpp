@@ -36,7 +36,7 @@ struct GuardCase {
     const wchar_t* installedProduct;
     GuardOutcome outcome;
     std::vector<int> terminations;
-    bool serviceDown = false;
+    bool tableUnreadable = false;
     // The installer's own file, when it is not the installer.
     const wchar_t* ownFile = nullptr;
     WORD carriedMachine = IMAGE_FILE_MACHINE_I386;
@@ -51,19 +51,23 @@ TEST_P(Guard, EndsProceedsOrTerminatesAsTheVersionsSay)
     const GuardCase& c = GetParam();
     FakeProcessList list;
     list.processes = c.processes;
-    list.serviceDown = c.serviceDown;
+    list.tableUnreadable = c.tableUnreadable;
     const std::wstring own = c.ownFile ? Fixture(c.ownFile) : Installer();
     EXPECT_EQ(GuardRunningCopies(list, own, Fixture(c.installedProduct), c.carriedMachine,
                                  TestPacing()),
               c.outcome);
     EXPECT_EQ(list.Terminations(), c.terminations);
+    // A run that ends leaves the running copies alone.
+    if (c.outcome == GuardOutcome::EndRun) {
+        EXPECT_EQ(list.CloseRequests(), std::vector<int>(c.processes.size(), 0));
+    }
     int terminatingPasses = 0;
     for (const int count : c.terminations)
         terminatingPasses = std::max(terminatingPasses, count);
     EXPECT_EQ(pauses, std::vector<DWORD>(terminatingPasses, TestPauseMilliseconds));
 }
 
-// The installer's own path in another letter case, as WMI may report it.
+// The installer's own path in another letter case, as the process table may give it.
 std::wstring OwnPathShouted()
 {
     std::wstring path = Installer();
@@ -93,12 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                   GuardOutcome::Proceed, {1, 1}},
         GuardCase{"the installer's own file never counts, whatever its letter case",
                   {Copy(OwnPathShouted().c_str())}, SameVersion, GuardOutcome::Proceed, {0}},
-        GuardCase{"a process without a path never counts", {WithoutPath()}, SameVersion,
-                  GuardOutcome::Proceed, {0}},
-        GuardCase{"a service that cannot be reached lets the run go on", {Copy(InstalledPath)},
+        GuardCase{"a process whose path cannot be read never counts", {Unreadable()},
+                  SameVersion, GuardOutcome::Proceed, {0}},
+        GuardCase{"nor is it terminated beside a copy that is", {Copy(InstalledPath), Unreadable()},
+                  OtherVersion, GuardOutcome::Proceed, {1, 0}},
+        GuardCase{"a process table that cannot be read lets the run go on", {Copy(InstalledPath)},
                   SameVersion, GuardOutcome::Proceed, {0}, true},
-        GuardCase{"an unreadable path makes the count fail, and the run goes on",
-                  {Copy(InstalledPath), Unreadable()}, SameVersion, GuardOutcome::Proceed, {0, 0}},
+        GuardCase{"a copy that closes when asked is never terminated", {Closing(InstalledPath)},
+                  OtherVersion, GuardOutcome::Proceed, {0}},
+        GuardCase{"nor asked when it is of the installed version", {Closing(InstalledPath)},
+                  SameVersion, GuardOutcome::EndRun, {0}},
         GuardCase{"a copy that survives every termination ends the run after the bound",
                   {Stubborn(InstalledPath)}, OtherVersion, GuardOutcome::GaveUp, {3}},
         GuardCase{"a failing termination is ignored; copies after it are never reached",
@@ -146,6 +154,10 @@ TEST(CarriedVersion, IsTheSameOnlyWhenTheCarriedVersionCanBeRead)
          false},
         {"both in a folder outside the ANSI code page", folder + L"Lumek.exe",
          folder + L"LumekSetup.exe", true},
+        {"a version that differs only in letter case", Fixture(L"VersionUpperCase.exe"),
+         Fixture(L"VersionLowerCase.exe"), false},
+        {"the same version text, letter case included", Fixture(L"VersionLowerCase.exe"),
+         Fixture(L"VersionLowerCase.exe"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,30 +189,21 @@ TEST(CarriedProduct, IsTheCarriedVersionBuiltForTheCarriedMachine)
         EXPECT_EQ(IsCarriedProduct(c.installed, Installer(), c.carriedMachine), c.carried) << c.what;
 }
 
-TEST(OtherInstances, CountsEveryCopyButTheOwnFileAndThoseWithoutPath)
+TEST(OtherInstances, CountsEveryCopyButTheOwnFileAndThoseWhosePathCannotBeRead)
 {
     FakeProcessList list;
-    list.processes = {Copy(L"c:\\downloads\\lumek.exe"), Copy(InstalledPath), WithoutPath(),
+    list.processes = {Copy(L"c:\\downloads\\lumek.exe"), Copy(InstalledPath), Unreadable(),
                       Copy(L"D:\\Lumek.exe")};
     EXPECT_EQ(CountOtherInstances(list, L"C:\\Downloads\\Lumek.EXE"), 2);
     EXPECT_TRUE(TerminateOtherInstances(list, L"C:\\Downloads\\Lumek.EXE"));
     EXPECT_EQ(list.Terminations(), (std::vector<int>{0, 1, 0, 1}));
 }
 
-TEST(OtherInstances, AnUnreadablePathStopsBothWalksWhereItIs)
-{
-    FakeProcessList list;
-    list.processes = {Copy(InstalledPath), Unreadable(), Copy(L"D:\\Lumek.exe")};
-    EXPECT_EQ(CountOtherInstances(list, Installer()), 0);
-    EXPECT_FALSE(TerminateOtherInstances(list, Installer()));
-    EXPECT_EQ(list.Terminations(), (std::vector<int>{1, 0, 0}));
-}
-
-TEST(OtherInstances, AFailingServiceCountsNothingAndTerminatesNothing)
+TEST(OtherInstances, AnUnreadableProcessTableCountsNothingAndTerminatesNothing)
 {
     FakeProcessList list;
     list.processes = {Copy(InstalledPath)};
-    list.serviceDown = true;
+    list.tableUnreadable = true;
     EXPECT_EQ(CountOtherInstances(list, Installer()), 0);
     EXPECT_FALSE(TerminateOtherInstances(list, Installer()));
     EXPECT_EQ(list.Terminations(), std::vector<int>{0});

@@ -58,6 +58,23 @@ TEST_F(PayloadExtraction, MissingFilesAreWrittenAndPresentOnesKept)
     EXPECT_EQ(ReadBytes(Target(L"Flag.png")), "changed");
 }
 
+// Only the file in the payload's own folder counts: one of the same name elsewhere in InstallDir
+// neither keeps it from being written nor is written over.
+TEST_F(PayloadExtraction, AMissingFileIsLookedForInThePayloadsOwnFolder)
+{
+    const PayloadEntry image{L"Flag.png", L"RESOURCES", L"Resources\\"};
+    ASSERT_TRUE(WriteBytes(Target(L"Flag.png"), "beside"));
+    EXPECT_EQ(ExtractPayloadIfMissing(image), Extraction::Written);
+    EXPECT_EQ(ReadBytes(Target(L"Resources\\Flag.png")), CarriedImage());
+    EXPECT_EQ(ReadBytes(Target(L"Flag.png")), "beside");
+
+    ASSERT_TRUE(DeleteFileW(Target(L"Flag.png").c_str()));
+    ASSERT_TRUE(WriteBytes(Target(L"Resources\\Flag.png"), "changed"));
+    EXPECT_EQ(ExtractPayloadIfMissing(image), Extraction::Kept);
+    EXPECT_EQ(ReadBytes(Target(L"Resources\\Flag.png")), "changed");
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Resources"});
+}
+
 TEST_F(PayloadExtraction, ATargetHeldOpenKeepsItsBytesAndNoTemporaryFileRemains)
 {
     const std::wstring target = Target(L"Flag.png");
@@ -82,8 +99,8 @@ TEST_F(PayloadExtraction, WhatCannotStartLeavesNothingBehind)
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Resources"});
 }
 
-// The cause as the system words it, for every error; the advice to close other programs only
-// for the errors of a file that another program holds.
+// The cause as the system words it (here, as Wine does), for every error; the advice to close
+// other programs only for the errors of a file that another program holds.
 TEST(WriteFailure, NamesTheFileAndTheCauseAndAdvisesOnlyWhereAnotherProgramMayHoldIt)
 {
     const std::wstring target = L"C:\\Program Files\\Lumek\\KillMe.exe";
@@ -91,26 +108,23 @@ TEST(WriteFailure, NamesTheFileAndTheCauseAndAdvisesOnlyWhereAnotherProgramMayHo
     const struct {
         const char* what;
         DWORD error;
+        const wchar_t* cause;
         bool advised;
     } cases[] = {
-        {"a full disk", ERROR_DISK_FULL, false},
-        {"a full disk, as a handle reports it", ERROR_HANDLE_DISK_FULL, false},
-        {"a missing folder", ERROR_PATH_NOT_FOUND, false},
-        {"a payload that is not carried", ERROR_RESOURCE_NAME_NOT_FOUND, false},
-        {"a file that another program holds", ERROR_SHARING_VIOLATION, true},
-        {"a part of it locked", ERROR_LOCK_VIOLATION, true},
-        {"access denied", ERROR_ACCESS_DENIED, true},
+        {"a full disk", ERROR_DISK_FULL, L"Disk full.", false},
+        {"a full disk, as a handle reports it", ERROR_HANDLE_DISK_FULL, L"Disk full.", false},
+        {"a missing folder", ERROR_PATH_NOT_FOUND, L"Path not found.", false},
+        {"a payload that is not carried", ERROR_RESOURCE_NAME_NOT_FOUND,
+         L"Resource name not found.", false},
+        {"a file that another program holds", ERROR_SHARING_VIOLATION, L"Sharing violation.",
+         true},
+        {"a part of it locked", ERROR_LOCK_VIOLATION, L"Lock violation.", true},
+        {"access denied", ERROR_ACCESS_DENIED, L"Access denied.", true},
     };
     const std::wstring head = L"Lumek Setup could not write the file\n\n" + target + L"\n\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        wchar_t text[512];
-        const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                            nullptr, c.error, 0, text, 512, nullptr);
-        std::wstring cause(text, length);
-        cause.erase(cause.find_last_not_of(L" \r\n") + 1);
-        ASSERT_FALSE(cause.empty());
-        EXPECT_EQ(WriteFailureMessage(target, c.error), head + cause + (c.advised ? advice : L""));
+        EXPECT_EQ(WriteFailureMessage(target, c.error), head + c.cause + (c.advised ? advice : L""));
     }
     // An error the system has no text for is given by its number.
     EXPECT_EQ(WriteFailureMessage(target, 0x20001234), head + L"Error 536875572.");

@@ -4,6 +4,7 @@
 // ShellExecute, which Wine does not serve, or a direct start).
 #include "DllSearch.h"
 #include "Launch.h"
+#include "ShellPreparation.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,19 @@ TEST(DllSearch, IsConfinedToTheSystemFolderOrAtLeastLosesTheCurrentFolder)
     }
 }
 
-// A misspelt export name would make every system fall back without a sign.
+// A misspelt export name would make every system fall back without a sign. The fallback must be
+// the system's own call: the folder it sets is the one the system then reports.
 TEST(DllSearch, FindsTheSystemsCallWhereItHasOne)
 {
     const DllSearchCalls system = SystemDllSearchCalls();
     EXPECT_NE(system.setDefaultDllDirectories, nullptr);
-    EXPECT_NE(system.setDllDirectory, nullptr);
+    const wchar_t folder[] = L"C:\\lumek dll search";
+    ASSERT_TRUE(system.setDllDirectory(folder));
+    wchar_t reported[MAX_PATH] = {};
+    GetDllDirectoryW(MAX_PATH, reported);
+    EXPECT_STREQ(reported, folder);
+    // Back to the default search for the tests after this one.
+    EXPECT_TRUE(system.setDllDirectory(nullptr));
 }
 
 bool FakeShellStart(const std::wstring& program, const std::wstring& folder)
@@ -104,6 +112,51 @@ TEST(ProductStart, GoesThroughTheShellAndDirectlyOnlyWhereTheShellFails)
         works = c.works;
         EXPECT_EQ(StartAsTheShellWould(program, folder, fake), c.started);
         EXPECT_EQ(calls, c.calls);
+    }
+}
+
+// The shell reached ahead of time: on a thread of its own, before the program is known; the
+// program started on that thread, and only once handed over. The fakes reach no shell, so the
+// start reaches for it once more.
+DWORD runThread = 0;
+UniqueKernelObject reached;
+
+std::wstring ThreadNote() { return GetCurrentThreadId() == runThread ? L" on the run's thread" : L""; }
+
+ComPtr<IShellDispatch2> FakeReach()
+{
+    calls.push_back(L"reach" + ThreadNote());
+    SetEvent(reached.Get());
+    return {};
+}
+
+bool FakeExecute(IShellDispatch2* shell, const std::wstring& program, const std::wstring& folder)
+{
+    calls.push_back(std::wstring(shell ? L"execute on a shell " : L"execute on no shell ") + program
+                    + L" in " + folder + ThreadNote());
+    return works.first;
+}
+
+TEST(ProductStart, TheShellIsReachedOnASecondThreadThatStartsTheProgramOnlyWhenHandedIt)
+{
+    runThread = GetCurrentThreadId();
+    const std::wstring program = L"C:\\Lumek\\Lumek.exe";
+    const std::wstring folder = L"C:\\Lumek\\";
+    for (const bool shellStarts : {true, false}) {
+        SCOPED_TRACE(shellStarts);
+        calls.clear();
+        works = {shellStarts, false};
+        reached.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        PrepareShellStart({&FakeReach, &FakeExecute});
+        ASSERT_EQ(WaitForSingleObject(reached.Get(), 10000), WAIT_OBJECT_0);
+        // Given time, the thread would have gone on had it not waited for the program.
+        Sleep(50);
+        EXPECT_EQ(calls, std::vector<std::wstring>{L"reach"});
+
+        EXPECT_EQ(StartThroughPreparedShell(program, folder), shellStarts);
+        EXPECT_EQ(calls, (std::vector<std::wstring>{
+                             L"reach", L"reach",
+                             L"execute on no shell " + program + L" in " + folder}));
     }
 }
 

@@ -109,6 +109,22 @@ TEST_F(Registry, WriteReplacesAnExistingValue)
                 RegValue::Text(L"C:\\Program Files\\Lumek\\"));
 }
 
+TEST_F(Registry, WriteNumberCreatesTheKeyAndStoresADwordOverAnyEarlierValue)
+{
+    const std::wstring deep = Key() + L"\\Uninstall\\Lumek";
+    RegWriteNumber(HKEY_CURRENT_USER, deep, L"EstimatedSize", 0xFFFFFFFFu);
+    DWORD type = 0;
+    std::wstring data;
+    ASSERT_TRUE(Stored(deep, L"EstimatedSize", type, data));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(data, std::wstring(2, L'\xFFFF'));
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, deep, L"EstimatedSize"), RegValue::Number(-1));
+
+    RegWriteString(HKEY_CURRENT_USER, deep, L"NoModify", L"stale");
+    RegWriteNumber(HKEY_CURRENT_USER, deep, L"NoModify", 1);
+    ExpectValue(RegReadValue(HKEY_CURRENT_USER, deep, L"NoModify"), RegValue::Number(1));
+}
+
 // Paths in values and names outside the ANSI code page: a conversion would store "?".
 TEST_F(Registry, TextOutsideTheAnsiCodePageIsStoredAndReadAsItIs)
 {

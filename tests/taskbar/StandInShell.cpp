@@ -7,15 +7,38 @@
 //                                       "DV2ControlHost" named "Start Menu", until asked to
 //                                       end; each rectangle as LEFT,TOP,RIGHT,BOTTOM. Options:
 //                                         windows10  shaped as Windows 10's: the Start button
-//                                                    is a child of class "Start", the Start
-//                                                    menu a "Windows.UI.Core.CoreWindow"
-//                                                    named "Start" (hidden while closed: Wine
-//                                                    cannot cloak it)
-//                                         windows11  as windows10, with no Start button window
+//                                                    is a child of class "Start", followed by
+//                                                    a search box ("TrayDummySearchControl")
+//                                                    and Task View ("TrayButton") that fill the
+//                                                    room up to the band area; the Start menu
+//                                                    is a "Windows.UI.Core.CoreWindow" of a
+//                                                    second process named
+//                                                    StartMenuExperienceHost.exe, titled as on
+//                                                    a French Windows, "D\u00e9marrer" (hidden
+//                                                    while closed: Wine cannot cloak it), and
+//                                                    the shell's own process holds another
+//                                                    such window titled "Start"
+//                                         windows11  shaped as Windows 11's: the Start button
+//                                                    (a "Start" child; BUTTON is not used) is
+//                                                    centred with the programs' buttons and
+//                                                    moves with them, and a
+//                                                    "Windows.UI.Composition.
+//                                                    DesktopWindowContentBridge" child over the
+//                                                    whole taskbar draws a Start glyph there
+//                                                    and the programs' icons; the Start menu
+//                                                    as windows10's
+//                                         no-start-button
+//                                                    no Start button window at all
 //                                         plain      the taskbar, the cover and the hung
 //                                                    window are not topmost
 //   standin_shell menu-only             owns only a visible Start menu window, until asked to
 //                                       end
+//   standin_shell menu-host PID         (run by the shell as StartMenuExperienceHost.exe) owns
+//                                       the immersive Start menu until asked to end or until
+//                                       the process PID has ended
+//   standin_shell programs N            the shell shows N programs' buttons on its taskbar
+//                                       (3 at first); on Windows 11's shape the Start button
+//                                       moves with them
 //   standin_shell state                 prints the shell's windows (Wine's own taskbar when
 //                                       the stand-in has none), the orb and the z-order as
 //                                       key=value
@@ -43,11 +66,13 @@
 //                                       counts those messages as on_top_calls
 //   standin_shell exit                  asks the shell to end and waits until it has
 // The taskbar opens its Start menu on WM_SYSCOMMAND SC_TASKLIST and closes it on the next one,
-// and counts both and WM_QUERYENDSESSION. A command exits with 1 when there is no shell or it
+// and counts both and WM_QUERYENDSESSION; it counts every placement of its band area after its
+// own (state prints band_moves, and the search box's and Task View's rectangles). A command exits with 1 when there is no shell or it
 // does not answer within AnswerLimitMs.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,17 +87,41 @@ const char TaskbarClass[] = "Shell_TrayWnd";
 const char BandClass[] = "ReBarWindow32";
 const char CoverClass[] = "LumekStandInCover";
 const char HungClass[] = "LumekStandInHung";
+const char SearchClass[] = "TrayDummySearchControl";
+const char TaskViewClass[] = "TrayButton";
+const char XamlClass[] = "Windows.UI.Composition.DesktopWindowContentBridge";
+const wchar_t ImmersiveMenuClass[] = L"Windows.UI.Core.CoreWindow";
+// The Start menu's title on a French Windows; the product may not look for "Start".
+const wchar_t TranslatedMenuName[] = L"D\u00e9marrer";
+const wchar_t UntranslatedMenuName[] = L"Start";
+const wchar_t MenuHostFile[] = L"StartMenuExperienceHost.exe";
 const DWORD AnswerLimitMs = 10000;
 
 // The Start button's and the Start menu's classes and names, as each shell has them.
 struct StartWindows {
     const char* ButtonClass;  // null: no Start button window
     const char* MenuClass;
-    const char* MenuName;
+    const char* MenuName;     // null: the menu lives in a host process of its own
 };
 const StartWindows Vista{"Button", "DV2ControlHost", "Start Menu"};
-const StartWindows Windows10{"Start", "Windows.UI.Core.CoreWindow", "Start"};
-const StartWindows Windows11{nullptr, Windows10.MenuClass, Windows10.MenuName};
+const StartWindows Immersive{"Start", "Windows.UI.Core.CoreWindow", nullptr};
+const StartWindows NoStartButton{nullptr, Vista.MenuClass, Vista.MenuName};
+
+// How the shell lays out its taskbar.
+enum class Arrangement { AsGiven, Windows10, Windows11 };
+
+// Windows 11's taskbar at 100 %: each button takes a slot, and its Start window is a pixel
+// narrower than the button's clickable area.
+constexpr int Slot = 44;
+constexpr int StartWindowWidth = Slot - 1;
+constexpr int FirstPrograms = 3;
+// Windows 10's Task View button along the taskbar, lying or standing.
+constexpr int TaskViewLength = 48;
+constexpr int StandingTaskViewLength = 40;
+constexpr int GlyphSize = 20;
+constexpr int IconSize = 24;
+constexpr COLORREF GlyphColour = RGB(0, 120, 215);
+constexpr COLORREF IconColour = RGB(160, 160, 170);
 
 enum ControlMessage : UINT {
     QuerySubclassed = WM_APP + 1,
@@ -81,6 +130,8 @@ enum ControlMessage : UINT {
     ShowStartMenu,     // wParam: 1 show, 0 hide
     MakeForeground,    // wParam: a Foreground value
     Resume,
+    SetPrograms,     // wParam: how many
+    QueryBandMoves,
     EndShell,
     SubclassOnTop,  // wParam: 1 subclass the taskbar on top of its procedure, 0 put it back
     QueryOnTopCalls,
@@ -101,7 +152,19 @@ struct HangingThread {
 
 struct ShellState {
     bool Topmost = true;
+    Arrangement Layout = Arrangement::AsGiven;
     UniqueWindow Taskbar;
+    HWND StartButton = nullptr;
+    HWND Band = nullptr;
+    HWND Content = nullptr;
+    int Programs = FirstPrograms;
+    int BandMoves = 0;
+    bool CountingBandMoves = false;
+    // Windows 10 and 11: the menu lives in the host process; the shell's own window of that
+    // class has the untranslated title and is never the menu.
+    bool HostedMenu = false;
+    UniqueKernelObject MenuHost;
+    UniqueWindow UntitledDecoy;
     UniqueWindow StartMenu;
     UniqueWindow Cover;
     HangingThread Hung;
@@ -117,9 +180,91 @@ bool ParseRect(const char* text, RECT& rect)
                        &rect.bottom) == 4;
 }
 
+HWND CurrentStartMenu()
+{
+    return Shell.HostedMenu ? FindWindowW(ImmersiveMenuClass, TranslatedMenuName)
+                            : Shell.StartMenu.Get();
+}
+
 void ToggleStartMenu()
 {
-    ShowWindow(Shell.StartMenu.Get(), IsWindowVisible(Shell.StartMenu.Get()) ? SW_HIDE : SW_SHOW);
+    HWND menu = CurrentStartMenu();
+    ShowWindow(menu, IsWindowVisible(menu) ? SW_HIDE : SW_SHOW);
+}
+
+RECT ClientOf(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+// Windows 11's Start button: the first of the slots centred on the taskbar.
+RECT Windows11StartSlot()
+{
+    const RECT taskbar = ClientOf(Shell.Taskbar.Get());
+    const LONG left = (taskbar.right - (Shell.Programs + 1) * Slot) / 2;
+    return {left, 0, left + Slot, taskbar.bottom};
+}
+
+void ShowPrograms(int programs)
+{
+    Shell.Programs = programs;
+    if (Shell.Layout != Arrangement::Windows11)
+        return;
+    const RECT slot = Windows11StartSlot();
+    SetWindowPos(Shell.StartButton, nullptr, slot.left, slot.top, StartWindowWidth,
+                 slot.bottom - slot.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Shell.Content, nullptr, TRUE);
+}
+
+// A square of that size centred in the rectangle.
+RECT CentredSquare(const RECT& rect, int size)
+{
+    const LONG left = (rect.left + rect.right - size) / 2;
+    const LONG top = (rect.top + rect.bottom - size) / 2;
+    return {left, top, left + size, top + size};
+}
+
+void Fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    const UniqueBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &rect, brush.Get());
+}
+
+// Windows 11's Start glyph, four panes with a gap between them, centred in the slot.
+void DrawStartGlyph(HDC dc, const RECT& slot)
+{
+    const RECT glyph = CentredSquare(slot, GlyphSize);
+    const LONG pane = GlyphSize / 2 - 1;
+    for (const LONG top : {glyph.top, glyph.bottom - pane})
+        for (const LONG left : {glyph.left, glyph.right - pane})
+            Fill(dc, {left, top, left + pane, top + pane}, GlyphColour);
+}
+
+// What Windows 11's XAML layer draws: the Start glyph and the programs' icons in their slots.
+LRESULT CALLBACK ContentProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_PAINT)
+        return DefWindowProcA(window, msg, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window, &paint);
+    RECT slot = Windows11StartSlot();
+    DrawStartGlyph(dc, slot);
+    for (int program = 0; program < Shell.Programs; ++program) {
+        OffsetRect(&slot, Slot, 0);
+        Fill(dc, CentredSquare(slot, IconSize), IconColour);
+    }
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// Counts the placements of the band area that are not the shell's own.
+LRESULT CALLBACK BandProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_WINDOWPOSCHANGING && Shell.CountingBandMoves)
+        ++Shell.BandMoves;
+    return DefWindowProcA(window, msg, wParam, lParam);
 }
 
 // Makes the taskbar receive WM_WINDOWPOSCHANGED without moving it.
@@ -227,8 +372,8 @@ void BringToForeground(WPARAM which)
     } else if (which == HungWindow) {
         window = ShowHungWindow();
     } else if (which == StartMenuWindow) {
-        ShowWindow(Shell.StartMenu.Get(), SW_SHOW);
-        window = Shell.StartMenu.Get();
+        window = CurrentStartMenu();
+        ShowWindow(window, SW_SHOW);
     }
     SetForegroundWindow(window);
     TellTaskbarItMoved();
@@ -273,8 +418,13 @@ LRESULT CALLBACK ControlProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
     case QueryEndSessionCount:
         return Shell.EndSessionCount;
     case ShowStartMenu:
-        ShowWindow(Shell.StartMenu.Get(), wParam ? SW_SHOW : SW_HIDE);
+        ShowWindow(CurrentStartMenu(), wParam ? SW_SHOW : SW_HIDE);
         return 1;
+    case SetPrograms:
+        ShowPrograms(static_cast<int>(wParam));
+        return 1;
+    case QueryBandMoves:
+        return Shell.BandMoves;
     case MakeForeground:
         BringToForeground(wParam);
         return 1;
@@ -320,26 +470,140 @@ struct ShellShape {
     RECT ButtonRect{};
     RECT BandRect{};
     StartWindows Start = Vista;
+    Arrangement Layout = Arrangement::AsGiven;
     bool Topmost = true;
 };
+
+constexpr DWORD ChildStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
+// Windows 10's search box and Task View fill the room between the Start button and the band
+// area, along the taskbar.
+void CreateWindows10Neighbours(const ShellShape& shape)
+{
+    const RECT& button = shape.ButtonRect;
+    const RECT& band = shape.BandRect;
+    const RECT taskbar = ClientOf(Shell.Taskbar.Get());
+    RECT search{button.right, button.top, band.left - TaskViewLength, button.bottom};
+    RECT taskView{search.right, button.top, band.left, button.bottom};
+    if (taskbar.bottom > taskbar.right) {
+        search = {button.left, button.bottom, button.right, band.top - StandingTaskViewLength};
+        taskView = {button.left, search.bottom, button.right, band.top};
+    }
+    CreateAt(0, SearchClass, "", ChildStyles, search, Shell.Taskbar.Get());
+    CreateAt(0, TaskViewClass, "", ChildStyles, taskView, Shell.Taskbar.Get());
+}
 
 void CreateTaskbar(const ShellShape& shape)
 {
     Shell.Taskbar.Reset(CreateAt(LayerStyle() | WS_EX_TOOLWINDOW, TaskbarClass, "",
                                  WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, shape.TaskbarRect,
                                  nullptr));
+    Shell.Layout = shape.Layout;
     if (shape.Start.ButtonClass)
-        CreateAt(0, shape.Start.ButtonClass, "Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                 shape.ButtonRect, Shell.Taskbar.Get());
-    CreateAt(0, BandClass, "", WS_CHILD | WS_VISIBLE, shape.BandRect, Shell.Taskbar.Get());
+        Shell.StartButton = CreateAt(0, shape.Start.ButtonClass, "Start",
+                                     ChildStyles | BS_PUSHBUTTON, shape.ButtonRect,
+                                     Shell.Taskbar.Get());
+    Shell.Band = CreateAt(0, BandClass, "", ChildStyles, shape.BandRect, Shell.Taskbar.Get());
+    if (shape.Layout == Arrangement::Windows10)
+        CreateWindows10Neighbours(shape);
+    if (shape.Layout == Arrangement::Windows11) {
+        // Over the Start button and the band area, as the XAML layer is.
+        Shell.Content = CreateAt(0, XamlClass, "", ChildStyles, ClientOf(Shell.Taskbar.Get()),
+                                 Shell.Taskbar.Get());
+        SetWindowPos(Shell.Content, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ShowPrograms(Shell.Programs);
+    }
+    Shell.CountingBandMoves = true;
+}
+
+// Windows 10 and 11 host the Start menu in a process of their own, which the product may know
+// by its name: a copy of this program runs under that name. Returns once the menu is there.
+void StartMenuHost()
+{
+    wchar_t own[MAX_PATH];
+    wchar_t temp[MAX_PATH];
+    if (!GetModuleFileNameW(nullptr, own, MAX_PATH) || !GetTempPathW(MAX_PATH, temp))
+        return;
+    const std::wstring folder = std::wstring(temp) + L"LumekStandInHost";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring host = folder + L"\\" + MenuHostFile;
+    // A host of an earlier shell may still hold the file, which is this very program.
+    CopyFileW(own, host.c_str(), FALSE);
+    std::wstring command =
+        L"\"" + host + L"\" menu-host " + std::to_wstring(GetCurrentProcessId());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(host.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    Shell.MenuHost.Reset(process.hProcess);
+    for (DWORD waited = 0; waited < AnswerLimitMs && !CurrentStartMenu(); waited += 50)
+        Sleep(50);
+}
+
+void EndMenuHost()
+{
+    if (!Shell.MenuHost)
+        return;
+    // Without its menu the host ends by itself once the shell has.
+    if (PostMessageW(CurrentStartMenu(), WM_CLOSE, 0, 0))
+        WaitForSingleObject(Shell.MenuHost.Get(), AnswerLimitMs);
 }
 
 // Owned by the hidden control window, so that no taskbar lists it as a program.
 void CreateStartMenu(const StartWindows& start, bool visible, HWND owner)
 {
-    Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, start.MenuClass,
-                                   start.MenuName, WS_POPUP | (visible ? WS_VISIBLE : 0),
-                                   {200, 150, 500, 450}, owner));
+    if (start.MenuName) {
+        Shell.StartMenu.Reset(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, start.MenuClass,
+                                       start.MenuName, WS_POPUP | (visible ? WS_VISIBLE : 0),
+                                       {200, 150, 500, 450}, owner));
+        return;
+    }
+    Shell.HostedMenu = true;
+    Shell.UntitledDecoy.Reset(CreateWindowExW(WS_EX_TOOLWINDOW, ImmersiveMenuClass,
+                                              UntranslatedMenuName, WS_POPUP, 0, 0, 10, 10, owner,
+                                              nullptr, GetModuleHandleW(nullptr), nullptr));
+    StartMenuHost();
+}
+
+// The host's side: its menu, which ends the host when it goes, and goes when the shell that
+// started the host has ended.
+UniqueKernelObject HostingShell;
+
+LRESULT CALLBACK HostedMenuProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void CALLBACK WatchHostingShell(HWND menu, UINT, UINT_PTR, DWORD)
+{
+    if (WaitForSingleObject(HostingShell.Get(), 0) != WAIT_TIMEOUT)
+        DestroyWindow(menu);
+}
+
+int HostStartMenu(DWORD shellProcess)
+{
+    const UniqueBrush menuBrush(CreateSolidBrush(RGB(220, 220, 230)));
+    // A window of a wide class keeps its title as it is given, whatever the code page.
+    WNDCLASSW menuClass{};
+    menuClass.lpfnWndProc = HostedMenuProc;
+    menuClass.hInstance = GetModuleHandleW(nullptr);
+    menuClass.hbrBackground = menuBrush.Get();
+    menuClass.lpszClassName = ImmersiveMenuClass;
+    RegisterClassW(&menuClass);
+    HostingShell.Reset(OpenProcess(SYNCHRONIZE, FALSE, shellProcess));
+    if (!HostingShell)
+        return 1;
+    const HWND menu = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ImmersiveMenuClass,
+                                      TranslatedMenuName, WS_POPUP, 200, 150, 300, 300, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetTimer(menu, 1, 250, WatchHostingShell);
+    RunMessageLoop();
+    return 0;
 }
 
 int Serve(const ShellShape& shape)
@@ -350,7 +614,10 @@ int Serve(const ShellShape& shape)
     const UniqueBrush buttonBrush(CreateSolidBrush(RGB(40, 120, 200)));
     RegisterClassWith(ControlClass, ControlProc, nullptr);
     RegisterClassWith(TaskbarClass, TaskbarProc, taskbarBrush.Get());
-    RegisterClassWith(BandClass, DefWindowProcA, bandBrush.Get());
+    RegisterClassWith(BandClass, BandProc, bandBrush.Get());
+    RegisterClassWith(SearchClass, DefWindowProcA, menuBrush.Get());
+    RegisterClassWith(TaskViewClass, DefWindowProcA, buttonBrush.Get());
+    RegisterClassWith(XamlClass, ContentProc, taskbarBrush.Get());
     // "Button" is the system's own class; one of this program's would stand in its way.
     if (shape.Start.ButtonClass && std::strcmp(shape.Start.ButtonClass, Vista.ButtonClass) != 0)
         RegisterClassWith(shape.Start.ButtonClass, DefWindowProcA, buttonBrush.Get());
@@ -364,6 +631,7 @@ int Serve(const ShellShape& shape)
     CreateStartMenu(shape.Start, !shape.Taskbar, control.Get());
     RunMessageLoop();
     EndHangingThread(Shell.Hung);
+    EndMenuHost();
     // The windows go before the brushes that paint them.
     Shell = ShellState();
     return 0;
@@ -376,11 +644,12 @@ bool ParseShape(int argc, char** argv, ShellShape& shape)
         return false;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "windows10")
-            shape.Start = Windows10;
-        else if (option == "windows11")
-            shape.Start = Windows11;
-        else if (option == "plain")
+        if (option == "windows10" || option == "windows11") {
+            shape.Start = Immersive;
+            shape.Layout = option == "windows10" ? Arrangement::Windows10 : Arrangement::Windows11;
+        } else if (option == "no-start-button") {
+            shape.Start = NoStartButton;
+        } else if (option == "plain")
             shape.Topmost = false;
         else
             return false;
@@ -442,13 +711,13 @@ HWND FindStartButton(HWND taskbar)
     if (!taskbar)
         return nullptr;
     HWND button = FindWindowExA(taskbar, nullptr, Vista.ButtonClass, nullptr);
-    return button ? button : FindWindowExA(taskbar, nullptr, Windows10.ButtonClass, nullptr);
+    return button ? button : FindWindowExA(taskbar, nullptr, Immersive.ButtonClass, nullptr);
 }
 
 HWND FindStartMenu()
 {
     HWND menu = FindWindowA(Vista.MenuClass, Vista.MenuName);
-    return menu ? menu : FindWindowA(Windows10.MenuClass, Windows10.MenuName);
+    return menu ? menu : FindWindowW(ImmersiveMenuClass, TranslatedMenuName);
 }
 
 // The taskbar found as the product finds it: the stand-in's, or else Wine's own.
@@ -461,6 +730,19 @@ void PrintTaskbar()
                 IsWindowVisible(button) ? 1 : 0,
                 RectText(FindWindowExA(taskbar, nullptr, BandClass, nullptr), taskbar).c_str(),
                 IsWindowVisible(FindStartMenu()) ? 1 : 0);
+}
+
+// What the product must leave where the shell put it: the band area's placements since the
+// shell's own, and Windows 10's search box and Task View.
+void PrintLayout()
+{
+    HWND taskbar = FindWindowA(TaskbarClass, "");
+    LRESULT bandMoves = 0;
+    if (!Ask(FindControl(), QueryBandMoves, 0, 0, bandMoves))
+        bandMoves = -1;
+    std::printf(" band_moves=%d search=%s taskview=%s", static_cast<int>(bandMoves),
+                RectText(FindWindowExA(taskbar, nullptr, SearchClass, nullptr), taskbar).c_str(),
+                RectText(FindWindowExA(taskbar, nullptr, TaskViewClass, nullptr), taskbar).c_str());
 }
 
 int CountOrbs()
@@ -520,6 +802,7 @@ int PrintState()
 {
     PrintShell();
     PrintTaskbar();
+    PrintLayout();
     PrintOrb();
     PrintZOrder();
     PrintForeground();
@@ -614,6 +897,10 @@ int main(int argc, char** argv)
         result = ForegroundCommand(argument);
     else if (command == "resume")
         result = Tell(Resume, 0);
+    else if (command == "programs" && argc == 3)
+        result = Tell(SetPrograms, std::strtoul(argv[2], nullptr, 10));
+    else if (command == "menu-host" && argc == 3)
+        result = HostStartMenu(std::strtoul(argv[2], nullptr, 10));
     else if (command == "end-session" && (argument.empty() || argument == "cancel" ||
                                           argument == "end"))
         result = EndSession(argument);

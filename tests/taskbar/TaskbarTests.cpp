@@ -115,6 +115,137 @@ TEST(TaskbarLayout, BandAreaMovesToBandLeftOnlyOnAHorizontalTaskbar)
     }
 }
 
+TEST(TaskbarShape, ToldByWhatTheTaskbarHolds)
+{
+    const struct {
+        const char* name;
+        TaskbarContents contents;
+        TaskbarShape shape;
+    } cases[] = {
+        {"Vista and 7: a Start \"Button\", the band area beside it", {true, false, false},
+         TaskbarShape::Classic},
+        {"Windows 10: a \"Start\" button, search box and Task View beside it",
+         {false, true, false}, TaskbarShape::Immersive},
+        {"Windows 10 with search box and Task View hidden", {false, false, false},
+         TaskbarShape::Immersive},
+        {"a Start \"Button\" with neighbours of its own", {true, true, false},
+         TaskbarShape::Immersive},
+        {"Windows 11: a XAML layer", {false, false, true}, TaskbarShape::Xaml},
+        {"Windows 11 with the search box shown", {false, true, true}, TaskbarShape::Xaml},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShapeOf(c.contents), c.shape);
+    }
+}
+
+SIZE SizeOf(const RECT& r)
+{
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// The carried strip's ball: 49 x 48 at (14, 3) in a 77 x 88 frame.
+const RECT StripBall{14, 3, 63, 51};
+
+TEST(BallOnTheButton, RoomIsTheTaskbarsThicknessAndTheButtonsClickableExtent)
+{
+    const struct {
+        const char* name;
+        RECT button;
+        RECT taskbar;
+        int onePixel;
+        SIZE room;
+    } cases[] = {
+        {"Windows 11, 100 %", {490, 720, 534, 768}, {0, 720, 1024, 768}, 1, {51, 48}},
+        {"Windows 10, 100 %", {0, 728, 48, 768}, {0, 728, 1024, 768}, 1, {55, 40}},
+        {"Windows 10, 150 %", {0, 708, 72, 768}, {0, 708, 1536, 768}, 2, {86, 60}},
+        {"Windows 10 on the left edge", {0, 0, 62, 40}, {0, 0, 62, 768}, 1, {62, 47}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SIZE room = BallRoom(c.button, c.taskbar, c.onePixel);
+        EXPECT_EQ(room.cx, c.room.cx);
+        EXPECT_EQ(room.cy, c.room.cy);
+    }
+}
+
+TEST(BallOnTheButton, DrawnSmallerOnlyWhereItDoesNotFit)
+{
+    const SIZE ball = SizeOf(StripBall);
+    const struct {
+        const char* name;
+        SIZE room;
+        double scale;
+    } cases[] = {
+        {"fits", {51, 48}, 1.0},
+        {"roomier", {200, 200}, 1.0},
+        {"too tall for a taskbar of 40", {55, 40}, 40.0 / 48},
+        {"too wide for the button", {40, 48}, 40.0 / 49},
+        {"too tall and too wide, the tighter way counts", {30, 40}, 30.0 / 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(FitScale(ball, c.room), c.scale);
+    }
+    EXPECT_DOUBLE_EQ(FitScale({0, 0}, {40, 40}), 1.0) << "no ball found: left as it is";
+}
+
+TEST(BallOnTheButton, CentredOnTheButtonInsideTheTaskbarsThickness)
+{
+    const struct {
+        const char* name;
+        RECT button;
+        RECT taskbar;
+        RECT ball;
+        POINT corner;  // ball centred: corner + ball's middle = button's middle
+    } cases[] = {
+        // 44 wide, ball 49: it reaches 2 pixels left and 3 right of the button.
+        {"Windows 11, centred", {490, 720, 534, 768}, {0, 720, 1024, 768}, StripBall,
+         {474, 717}},
+        {"Windows 11, left", {0, 720, 44, 768}, {0, 720, 1024, 768}, StripBall, {-16, 717}},
+        {"a ball drawn at 40/48: 41 x 40 at (12, 3)", {0, 728, 48, 768}, {0, 728, 1024, 768},
+         {12, 3, 53, 43}, {-9, 725}},
+        // A button that does not fill the taskbar's thickness: the ball stays inside it.
+        {"a button lower than the taskbar's top", {0, 740, 48, 768}, {0, 720, 1024, 768},
+         StripBall, {-14, 717}},
+        {"a button at the top edge, standing out", {0, -4, 48, 44}, {0, 0, 1024, 48}, StripBall,
+         {-14, -3}},
+        {"on a vertical taskbar", {0, 0, 62, 40}, {0, 0, 62, 768}, {12, 3, 53, 43}, {-2, -3}},
+        {"a ball too large to fit is centred all the same", {0, 728, 48, 768},
+         {0, 728, 1024, 768}, StripBall, {-14, 721}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT corner = CentredOrbCorner(c.button, c.taskbar, c.ball);
+        EXPECT_EQ(corner.x, c.corner.x);
+        EXPECT_EQ(corner.y, c.corner.y);
+    }
+}
+
+TEST(StartMenuHost, KnownByItsProcessImageNotByATitle)
+{
+    const struct {
+        const wchar_t* path;
+        MenuHost host;
+    } cases[] = {
+        {L"C:\\Windows\\SystemApps\\Microsoft.Windows.StartMenuExperienceHost_cw5n1h2txyewy\\"
+         L"StartMenuExperienceHost.exe",
+         MenuHost::Current},
+        {L"C:\\Windows\\SystemApps\\ShellExperienceHost_cw5n1h2txyewy\\ShellExperienceHost.exe",
+         MenuHost::Older},
+        {L"c:\\windows\\systemapps\\x\\STARTMENUEXPERIENCEHOST.EXE", MenuHost::Current},
+        {L"StartMenuExperienceHost.exe", MenuHost::Current},
+        {L"C:\\Windows\\explorer.exe", MenuHost::None},
+        {L"C:\\Tools\\NotStartMenuExperienceHost.exe", MenuHost::None},
+        {L"C:\\Tools\\StartMenuExperienceHost.exe.bak", MenuHost::None},
+        {L"", MenuHost::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.host));
+        EXPECT_EQ(MenuHostOf(c.path), c.host);
+    }
+}
+
 const char* RoleName(WindowRole role)
 {
     switch (role) {
@@ -223,11 +354,14 @@ LRESULT CALLBACK CountingProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 const char ImmersiveMenuClass[] = "Windows.UI.Core.CoreWindow";
+const char SearchClass[] = "TrayDummySearchControl";
+const char TaskViewClass[] = "TrayButton";
+const char XamlClass[] = "Windows.UI.Composition.DesktopWindowContentBridge";
 
 void RegisterTestClasses()
 {
     for (const char* name : {CountingClass, BandClass, "Shell_TrayWnd", "DV2ControlHost", "Start",
-                             ImmersiveMenuClass}) {
+                             ImmersiveMenuClass, SearchClass, TaskViewClass, XamlClass}) {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = CountingProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -289,6 +423,8 @@ protected:
         Orb.OrbWindow = orb_.Get();
         Orb.OrbSize = {77, 88};
         Orb.BandLeft = 93;
+        Orb.Ball = StripBall;
+        Orb.NaturalBall = SizeOf(StripBall);
         Shell = ShellWindows();
         Placements = 0;
     }
@@ -336,19 +472,21 @@ TEST_F(ShellWindowsTest, FallsBackToAnyStartMenuAndToATopLevelStartButton)
     EXPECT_EQ(Shell.StartButton, start.Get());
 }
 
-TEST_F(ShellWindowsTest, FindsWindows10sStartButtonAndStartMenu)
+// The immersive Start menu is known by its host's process (the stand-in shell's scenarios show
+// that); windows of that class in any other process are not it, whatever their title.
+TEST_F(ShellWindowsTest, FindsWindows10sStartButtonAndNoStartMenuOutsideItsHost)
 {
     const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
                                         {0, 640, 1024, 768}, nullptr, WS_EX_TOPMOST);
     const HWND start = CreateChild("Start", "Start", {0, 20, 60, 60}, taskbar.Get());
     const HWND band = CreateChild(BandClass, "", {60, 0, 600, 40}, taskbar.Get());
     const UniqueWindow otherCore = Create(ImmersiveMenuClass, "Search", WS_POPUP, {0, 0, 10, 10});
-    const UniqueWindow menu = Create(ImmersiveMenuClass, "Start", WS_POPUP, {0, 0, 10, 10});
+    const UniqueWindow named = Create(ImmersiveMenuClass, "Start", WS_POPUP, {0, 0, 10, 10});
 
     EXPECT_TRUE(FindShellWindows());
     EXPECT_EQ(Shell.StartButton, start);
     EXPECT_EQ(Shell.BandWindow, band);
-    EXPECT_EQ(Shell.StartMenuWindow, menu.Get()) << "the immersive window named \"Start\"";
+    EXPECT_EQ(Shell.StartMenuWindow, nullptr) << "taken by its title";
 
     const HWND button = CreateChild("Button", "Start", {0, 20, 60, 60}, taskbar.Get());
     EXPECT_TRUE(FindShellWindows());
@@ -360,7 +498,7 @@ TEST_F(ShellWindowsTest, FindsWindows10sStartButtonAndStartMenu)
 
 TEST_F(ShellWindowsTest, ATaskbarWithoutAVisibleStartButtonWindowIsNotTakenOver)
 {
-    // Windows 11: no Start button window at all.
+    // No Start button window at all, as a shell of another kind may have it.
     const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
                                         {0, 640, 1024, 768}, nullptr, WS_EX_TOPMOST);
     CreateChild(BandClass, "", {60, 0, 600, 40}, taskbar.Get());
@@ -486,6 +624,77 @@ TEST_F(ShellWindowsTest, BandAreaMakesRoomOnHorizontalTaskbarsOnly)
         ShiftTaskBands();
         EXPECT_EQ(Placements, changes) << "moved again although it was in place";
     }
+}
+
+// Windows 10's taskbar: the search box and Task View between the Start button and the band area.
+TestTaskbar CreateWindows10Taskbar(HWND& search, HWND& taskView)
+{
+    TestTaskbar made;
+    made.Taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, {0, 728, 1024, 768},
+                          nullptr, WS_EX_TOPMOST);
+    made.Button = CreateChild("Start", "Start", {0, 0, 48, 40}, made.Taskbar.Get());
+    search = CreateChild(SearchClass, "", {48, 0, 248, 40}, made.Taskbar.Get());
+    taskView = CreateChild(TaskViewClass, "", {248, 0, 296, 40}, made.Taskbar.Get());
+    made.Band = CreateChild(BandClass, "", {296, 0, 900, 40}, made.Taskbar.Get());
+    return made;
+}
+
+TEST_F(ShellWindowsTest, TellsTheShapeByWhatTheTaskbarHolds)
+{
+    HWND search = nullptr;
+    HWND taskView = nullptr;
+    const TestTaskbar windows10 = CreateWindows10Taskbar(search, taskView);
+    ASSERT_TRUE(FindShellWindows());
+    EXPECT_EQ(Shell.Shape, TaskbarShape::Immersive);
+    ShowWindow(search, SW_HIDE);
+    ShowWindow(taskView, SW_HIDE);
+    EXPECT_EQ(ShapeOf(ReadTaskbarContents()), TaskbarShape::Immersive) << "still a \"Start\" button";
+    CreateChild(XamlClass, "", {0, 0, 1024, 40}, windows10.Taskbar.Get());
+    EXPECT_EQ(ShapeOf(ReadTaskbarContents()), TaskbarShape::Xaml);
+
+    const TestTaskbar classic = CreateTaskbar({0, 640, 1024, 768}, {0, 20, 60, 60}, {60, 0, 600, 40});
+    ASSERT_TRUE(FindShellWindows());
+    ASSERT_EQ(Shell.TaskbarWindow, classic.Taskbar.Get());
+    EXPECT_EQ(Shell.Shape, TaskbarShape::Classic);
+    const HWND besideButton = CreateChild(TaskViewClass, "", {60, 0, 100, 40}, classic.Taskbar.Get());
+    EXPECT_EQ(ShapeOf(ReadTaskbarContents()), TaskbarShape::Immersive);
+    ShowWindow(besideButton, SW_HIDE);
+    EXPECT_EQ(ShapeOf(ReadTaskbarContents()), TaskbarShape::Classic) << "a hidden neighbour";
+}
+
+TEST_F(ShellWindowsTest, Windows10sSearchBoxTaskViewAndBandAreaStayWhereTheShellPutThem)
+{
+    HWND search = nullptr;
+    HWND taskView = nullptr;
+    const TestTaskbar shell = CreateWindows10Taskbar(search, taskView);
+    ASSERT_TRUE(FindShellWindows());
+    Placements = 0;
+    for (int tick = 0; tick < 3; ++tick)
+        FastTick(nullptr, WM_TIMER, 0, 0);
+    EXPECT_EQ(Placements, 0) << "the tick placed one of the shell's windows";
+    EXPECT_TRUE(SameRect(RectInParent(shell.Band), {296, 0, 900, 40})) << RectInParent(shell.Band);
+    EXPECT_TRUE(SameRect(RectInParent(search), {48, 0, 248, 40})) << RectInParent(search);
+    EXPECT_TRUE(SameRect(RectInParent(taskView), {248, 0, 296, 40})) << RectInParent(taskView);
+}
+
+TEST_F(ShellWindowsTest, OnAnImmersiveTaskbarTheBallIsCentredOnTheStartButton)
+{
+    const UniqueWindow taskbar = Create("Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE,
+                                        {0, 720, 1024, 768}, nullptr, WS_EX_TOPMOST);
+    const HWND start = CreateChild("Start", "Start", {490, 0, 534, 48}, taskbar.Get());
+    CreateChild(XamlClass, "", {0, 0, 1024, 48}, taskbar.Get());
+    ASSERT_TRUE(FindShellWindows());
+    ASSERT_EQ(Shell.Shape, TaskbarShape::Xaml);
+    PositionOrb();
+    EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), {474, 717, 551, 805}))
+        << WindowRectOf(Orb.OrbWindow);
+    // The button moves with the programs' buttons; the taskbar does not.
+    SetWindowPos(start, nullptr, 446, 0, 44, 48, SWP_NOZORDER | SWP_NOACTIVATE);
+    Hooked = true;
+    FastTick(nullptr, WM_TIMER, 0, 0);
+    Hooked = false;
+    EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), {430, 717, 507, 805}))
+        << WindowRectOf(Orb.OrbWindow);
 }
 
 }  // namespace

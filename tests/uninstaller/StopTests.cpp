@@ -1,6 +1,6 @@
-// The uninstaller's first step over a scripted process list: how often it terminates, asks
-// the user and pauses, whether the copies are gone at its end, and the real message it shows,
-// found and closed as a user would.
+// The uninstaller's first step over a scripted process list: how often it asks the copies to
+// close, terminates, asks the user and pauses, whether the copies are gone at its end, and the
+// real message it shows, found and closed as a user would.
 #include "FakeProcesses.h"
 #include "Layout.h"
 #include "ScratchFolder.h"
@@ -29,16 +29,28 @@ PassPacing TestPacing(int maxPasses)
     return pacing;
 }
 
-TEST(Pacing, TheRealBoundIsFortyPassesWithAQuarterSecondPauseAfterEach)
+// The real bound, over a copy that will not stop: five seconds of passes for it to close, then
+// forty passes of termination, each followed by a pause of a quarter of a second.
+TEST(StandardPacing, GivesUpAfterFiveSecondsToCloseAndTenSecondsOfTerminations)
 {
-    EXPECT_EQ(StandardPassPacing.maxPasses, 40);
-    EXPECT_EQ(StandardPassPacing.pauseMilliseconds, 250u);
-    EXPECT_NE(TestPause, StandardPassPacing.pauseMilliseconds);
+    FakeProcessList list;
+    list.processes = {Refusing(InstalledPath)};
+    PassPacing standard = StandardPassPacing;
+    ASSERT_NE(standard.pause, nullptr);
+    ASSERT_NE(standard.pauseMilliseconds, TestPause);
+    standard.pause = RecordedPacing().pause;
+    requests = 0;
+    EXPECT_FALSE(StopOtherInstances(list, OwnPath, standard, &CountRequest));
+    EXPECT_EQ(list.CloseRequests(), std::vector<int>{1});
+    EXPECT_EQ(list.Terminations(), std::vector<int>{40});
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(pauses, std::vector<DWORD>(20 + 40, 250));
 }
 
 struct StopCase {
     const char* what;
     std::vector<FakeProcess> processes;
+    std::vector<int> closeRequests;
     std::vector<int> terminations;
     int requests;
     size_t pauses;
@@ -49,13 +61,15 @@ void PrintTo(const StopCase& c, std::ostream* out) { *out << c.what; }
 
 class Stop : public testing::TestWithParam<StopCase> {};
 
-TEST_P(Stop, TerminatesAsksAndPausesAsTheCopiesAnswer)
+// Two passes to close, three of termination.
+TEST_P(Stop, AsksToCloseTerminatesAsksTheUserAndPausesAsTheCopiesAnswer)
 {
     const StopCase& c = GetParam();
     FakeProcessList list;
     list.processes = c.processes;
     requests = 0;
-    EXPECT_EQ(StopRunningCopies(list, OwnPath, TestPacing(3), &CountRequest), c.stopped);
+    EXPECT_EQ(StopOtherInstances(list, OwnPath, TestPacing(3), &CountRequest), c.stopped);
+    EXPECT_EQ(list.CloseRequests(), c.closeRequests);
     EXPECT_EQ(list.Terminations(), c.terminations);
     EXPECT_EQ(requests, c.requests);
     EXPECT_EQ(pauses, std::vector<DWORD>(c.pauses, TestPause));
@@ -64,63 +78,39 @@ TEST_P(Stop, TerminatesAsksAndPausesAsTheCopiesAnswer)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Stop,
     testing::Values(
-        StopCase{"no copy running: no message, no pause", {}, {}, 0, 0, true},
-        StopCase{"the uninstaller's own file never counts", {Copy(OwnPath)}, {0}, 0, 0, true},
-        StopCase{"a copy that ends on the first termination", {Copy(InstalledPath)}, {1}, 0, 1,
+        StopCase{"no copy running: no message, no pause", {}, {}, {}, 0, 0, true},
+        StopCase{"the uninstaller's own file never counts", {Closing(OwnPath)}, {0}, {0}, 0, 0,
                  true},
-        StopCase{"a copy that survives is terminated on every pass up to the bound",
-                 {Stubborn(InstalledPath)}, {3}, 0, 3, false},
-        StopCase{"a failing termination asks the user on every pass up to the bound",
-                 {Unstoppable(InstalledPath)}, {3}, 3, 3, false}));
+        StopCase{"a copy that closes when asked is not terminated", {Closing(InstalledPath)},
+                 {1}, {0}, 0, 0, true},
+        StopCase{"a copy that does not answer is given the close passes, then terminated",
+                 {Deaf(InstalledPath)}, {1}, {1}, 0, 3, true},
+        StopCase{"a copy without an orb is terminated at once", {Copy(InstalledPath)}, {0}, {1},
+                 0, 1, true},
+        StopCase{"each copy is asked once, the one that answers is not terminated",
+                 {Closing(InstalledPath), Deaf(L"D:\\Lumek.exe")}, {1, 1}, {0, 1}, 0, 3, true},
+        StopCase{"a copy that survives is terminated on every pass, then the user hears once",
+                 {Stubborn(InstalledPath)}, {0}, {3}, 1, 3, false},
+        StopCase{"a failing termination asks the user once, on the first pass",
+                 {Unstoppable(InstalledPath)}, {0}, {3}, 1, 3, false},
+        StopCase{"a copy that refuses everything: asked to close, waited for, then the user "
+                 "hears once",
+                 {Refusing(InstalledPath)}, {1}, {3}, 1, 5, false}));
 
-struct ReturnValueCase {
-    const char* what;
-    VARTYPE type;
-    LONG number;
-    bool terminated;
-};
-
-void PrintTo(const ReturnValueCase& c, std::ostream* out) { *out << c.what; }
-
-class TerminateReturnValue : public testing::TestWithParam<ReturnValueCase> {};
-
-// Wine's Win32_Process has no Terminate method: what the real walk makes of the method's
-// ReturnValue is shown on the values themselves.
-TEST_P(TerminateReturnValue, OnlyZeroCountsAsTerminated)
+TEST(StopWithoutUser, NeverAsksAndStillGivesUp)
 {
-    const ReturnValueCase& c = GetParam();
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = c.type;
-    value.lVal = c.number;
-    EXPECT_EQ(TerminateReportsSuccess(value), c.terminated);
+    FakeProcessList list;
+    list.processes = {Refusing(InstalledPath)};
+    EXPECT_FALSE(StopOtherInstances(list, OwnPath, TestPacing(3), nullptr));
+    EXPECT_EQ(list.Terminations(), std::vector<int>{3});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TerminateReturnValue,
-    testing::Values(ReturnValueCase{"0: terminated", VT_I4, 0, true},
-                    ReturnValueCase{"0 as an unsigned number", VT_UI4, 0, true},
-                    ReturnValueCase{"2: access denied", VT_I4, 2, false},
-                    ReturnValueCase{"3: insufficient privilege", VT_I4, 3, false},
-                    ReturnValueCase{"8: unknown failure", VT_UI4, 8, false},
-                    ReturnValueCase{"null", VT_NULL, 0, false},
-                    ReturnValueCase{"no value", VT_EMPTY, 0, false}));
-
-struct SurvivorCase {
-    const char* what;
-    FakeProcess (*copy)(const wchar_t* path);
-    int requests;
-};
-
-void PrintTo(const SurvivorCase& c, std::ostream* out) { *out << c.what; }
-
-class Survivors : public testing::TestWithParam<SurvivorCase> {};
+class Survivors : public testing::TestWithParam<FakeProcess (*)(const wchar_t* path)> {};
 
 // The files of an installation, and the registry after them, stay for another try; the user
-// hears once more at the end.
-TEST_P(Survivors, LeaveEverythingInPlaceAndEndTheUninstallWithTheMessage)
+// hears of it once.
+TEST_P(Survivors, LeaveEverythingInPlaceAndEndTheUninstallWithOneMessage)
 {
-    const SurvivorCase& c = GetParam();
     const ScratchFolder folder(L"lumek uninstall");
     ASSERT_TRUE(CreateDirectoryW((folder.Path() + ResourcesFolder).c_str(), nullptr));
     for (const std::wstring& file : {std::wstring(ProductFile), std::wstring(HookLibraryFile),
@@ -130,21 +120,18 @@ TEST_P(Survivors, LeaveEverythingInPlaceAndEndTheUninstallWithTheMessage)
     const std::vector<std::wstring> installed = folder.Names();
     const std::vector<std::wstring> resources = folder.Names(std::wstring(ResourcesFolder) + L"\\");
     FakeProcessList list;
-    list.processes = {c.copy((folder.Path() + ProductFile).c_str())};
+    list.processes = {GetParam()((folder.Path() + ProductFile).c_str())};
     requests = 0;
 
     EXPECT_EQ(Uninstall(folder.Path() + UninstallerFile, list, TestPacing(2), &CountRequest),
               ProductStillRunning);
     EXPECT_EQ(list.Terminations(), std::vector<int>{2});
-    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(requests, 1);
     EXPECT_EQ(folder.Names(), installed);
     EXPECT_EQ(folder.Names(std::wstring(ResourcesFolder) + L"\\"), resources);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Survivors,
-    testing::Values(SurvivorCase{"a copy that outlives its termination", &Stubborn, 1},
-                    SurvivorCase{"a copy whose termination fails", &Unstoppable, 3}));
+INSTANTIATE_TEST_SUITE_P(Cases, Survivors, testing::Values(&Stubborn, &Unstoppable, &Refusing));
 
 // Closes every "Lumek detected" box that appears, as the user would, and keeps its text.
 class BoxCloser {
@@ -183,15 +170,14 @@ private:
     std::thread thread_;
 };
 
-TEST(StopMessage, ShowsOnEachFailingPassAndWaitsForTheUser)
+TEST(StopMessage, ShowsOncePerRunAndWaitsForTheUser)
 {
     FakeProcessList list;
     list.processes = {Unstoppable(InstalledPath)};
     BoxCloser closer;
-    EXPECT_FALSE(StopRunningCopies(list, OwnPath, TestPacing(2), &AskToShutDownLumek));
-    EXPECT_EQ(closer.Finish(),
-              (std::vector<std::wstring>{L"Please shutdown Lumek", L"Please shutdown Lumek"}));
-    EXPECT_EQ(list.Terminations(), std::vector<int>{2});
+    EXPECT_FALSE(StopOtherInstances(list, OwnPath, TestPacing(3), &AskToShutDownLumek));
+    EXPECT_EQ(closer.Finish(), std::vector<std::wstring>{L"Please shutdown Lumek"});
+    EXPECT_EQ(list.Terminations(), std::vector<int>{3});
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST(ReadFileVersion, ReadsRealExecutablesAndOtherFiles)
         {Fixture(L"VersionNone.exe"), L"", L""},
         {Fixture(L"LumekOtherVersion.exe"), L"1.00.1024", L"Lumek Software"},
         {Fixture(L"LumekSameVersion.exe"), LUMEK_VERSION_TEXT, LUMEK_COMPANY_NAME},
+        // Read as written, letter case included.
+        {Fixture(L"VersionLowerCase.exe"), L"1.00.1025-beta", LUMEK_COMPANY_NAME},
+        {Fixture(L"VersionUpperCase.exe"), L"1.00.1025-BETA", LUMEK_COMPANY_NAME},
         {textFile, L"", L""},
         {folder / L"Missing.exe", L"", L""},
     };
