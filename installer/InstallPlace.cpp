@@ -1,7 +1,7 @@
 #include "InstallPlace.h"
 
 #include "Layout.h"
-#include "UniqueHandle.h"
+#include "ComOwners.h"
 #include "modFile.h"
 
 #include <knownfolders.h>

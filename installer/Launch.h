@@ -4,7 +4,7 @@
 // elevated for the whole log-on, and the taskbar's process, which runs without those rights,
 // could no longer send it messages. So the product is started the way the desktop shell
 // starts programs, with the shell's rights, and directly only where the shell cannot be reached.
-#include "UniqueHandle.h"
+#include "ComOwners.h"
 
 #include <shldisp.h>
 

@@ -6,7 +6,7 @@
 
 #include <shobjidl.h>
 
-#include "UniqueHandle.h"
+#include "ComOwners.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
 #pragma once
 // One move-only owner for every kind of platform handle: files, searches, registry keys,
-// modules, GDI objects, windows, menus, hooks and COM interfaces.
+// modules, GDI objects, windows, menus and hooks. The owners of COM objects, built on it, are in
+// ComOwners.h.
 #include <windows.h>
-#include <objbase.h>
-#include <unknwn.h>
-#include <oleauto.h>
 
 #include <utility>
 
@@ -26,7 +24,6 @@ public:
     ~UniqueHandle() { Reset(); }
 
     Type Get() const noexcept { return handle_; }
-    Type operator->() const noexcept { return handle_; }
     explicit operator bool() const noexcept { return handle_ != Traits::Empty(); }
 
     // For out-parameters: closes what is held and lets the callee write the new handle.
@@ -63,13 +60,6 @@ struct InvalidIsEmpty {
     static void Close(Type handle) noexcept { CloseFunction(handle); }
 };
 
-template <typename Interface>
-struct ComRelease {
-    using Type = Interface*;
-    static Type Empty() noexcept { return nullptr; }
-    static void Close(Type object) noexcept { object->Release(); }
-};
-
 using UniqueFile = UniqueHandle<InvalidIsEmpty<&CloseHandle>>;
 using UniqueFind = UniqueHandle<InvalidIsEmpty<&FindClose>>;
 // A snapshot of the process table, which fails as a file does.
@@ -83,8 +73,6 @@ using UniqueBrush = UniqueHandle<NullIsEmpty<HBRUSH, &DeleteObject>>;
 using UniqueWindow = UniqueHandle<NullIsEmpty<HWND, &DestroyWindow>>;
 using UniqueMenu = UniqueHandle<NullIsEmpty<HMENU, &DestroyMenu>>;
 using UniqueHook = UniqueHandle<NullIsEmpty<HHOOK, &UnhookWindowsHookEx>>;
-template <typename Interface>
-using ComPtr = UniqueHandle<ComRelease<Interface>>;
 
 // A device context of the whole screen (GetDC or GetWindowDC of no window), given back with
 // ReleaseDC rather than deleted.
@@ -117,18 +105,3 @@ inline UniqueSelection SelectInto(HDC context, HGDIOBJ object) noexcept
 {
     return UniqueSelection({context, SelectObject(context, object)});
 }
-
-// A COM string, freed with SysFreeString.
-using UniqueBstr = UniqueHandle<NullIsEmpty<BSTR, &SysFreeString>>;
-// A string that a system call allocated with the COM task allocator.
-using UniqueTaskString = UniqueHandle<NullIsEmpty<PWSTR, &CoTaskMemFree>>;
-
-// A VARIANT is a value rather than a handle; this owner clears it (releasing any string or
-// interface it holds) when it goes out of scope.
-struct UniqueVariant {
-    VARIANT value;
-    UniqueVariant() noexcept { VariantInit(&value); }
-    ~UniqueVariant() { VariantClear(&value); }
-    UniqueVariant(const UniqueVariant&) = delete;
-    UniqueVariant& operator=(const UniqueVariant&) = delete;
-};
