@@ -8,13 +8,21 @@ UNINSTALL_KEY = r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Lumek
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 INSTALL_DIR = r"C:\Program Files\Lumek" "\\"
 SETUP_FOLDER = r"C:\users\Public\Downloads"
-PRODUCT = INSTALL_DIR + "Lumek.exe"
-QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
 FLAG_PNG = ROOT / "resources" / "Flag.png"
 
 # By a prefix's architecture: the installer is a 32-bit program, and on 64-bit Windows the
 # program-files folder that Windows gives it is the one of 32-bit programs.
 INSTALL_DIRS = {"win32": INSTALL_DIR, "win64": r"C:\Program Files (x86)\Lumek" "\\"}
+
+
+def product_path(arch):
+    """The Windows path of the installed product in a prefix of that architecture."""
+    return INSTALL_DIRS[arch] + "Lumek.exe"
+
+
+# In the 32-bit prefix, where most scenarios run.
+PRODUCT = product_path("win32")
+QUOTED_PRODUCT = '"' + PRODUCT + '"'  # the product's autostart command
 
 
 def install_dir(prefix):
@@ -23,7 +31,7 @@ def install_dir(prefix):
 
 def product(prefix):
     """The Windows path of the installed product in the prefix."""
-    return INSTALL_DIRS[prefix.arch] + "Lumek.exe"
+    return product_path(prefix.arch)
 
 
 def place_setup(prefix, folder=SETUP_FOLDER):

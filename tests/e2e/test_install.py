@@ -305,7 +305,7 @@ class RunningCopies(InstallerScenario):
     MARKERS = r"C:\users\Public\markers"
 
     def start_copy(self, mode):
-        """Starts tests/common's stand-in for a running product in the product's place, in a
+        """Starts tests/instances' stand-in for a running product in the product's place, in a
         mode (closes, ignores, refuses); returns its process once its window is up."""
         ready = self.prefix.unix(self.MARKERS) / "ready"
         ready.parent.mkdir(parents=True, exist_ok=True)
