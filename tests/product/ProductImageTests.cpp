@@ -2,6 +2,7 @@
 // calls: awareness of each monitor's scaling, with the older declarations as fallbacks, and
 // the rights of whoever starts it.
 #include "Layout.h"
+#include "Manifest.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 #include <string>
 
 namespace {
-
-using UniqueActivationContext = UniqueHandle<InvalidIsEmpty<&ReleaseActCtx>>;
-
-UniqueActivationContext ProductManifest()
-{
-    const std::wstring product = BuildFolder("LUMEK_BIN") + L"\\" + ProductFile;
-    ACTCTXW request = {};
-    request.cbSize = sizeof request;
-    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    request.lpSource = product.c_str();
-    request.lpResourceName = MAKEINTRESOURCEW(1);
-    return UniqueActivationContext(CreateActCtxW(&request));
-}
 
 // The namespaces of the two settings, of Windows Vista's time and of Windows 10's.
 const wchar_t Settings2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
@@ -39,7 +27,8 @@ std::wstring Setting(const UniqueActivationContext& manifest, const wchar_t* spa
 
 TEST(ProductImage, ItsManifestDeclaresEachMonitorsScalingAndAsksForNoRights)
 {
-    const UniqueActivationContext manifest = ProductManifest();
+    const UniqueActivationContext manifest =
+        ManifestOf(BuildFolder("LUMEK_BIN") + L"\\" + ProductFile);
     ASSERT_TRUE(manifest) << "no manifest that Windows can read, error " << GetLastError();
     // Windows 10 from 1703 on reads the first it knows; 8.1 reads "true/pm"; Vista and 7 read
     // "true" (system-aware).

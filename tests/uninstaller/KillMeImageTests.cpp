@@ -1,6 +1,7 @@
 // What the built KillMe.exe carries, read through Windows' own calls: the manifest that asks
 // for administrative rights, and the version information in the product's name.
 #include "Layout.h"
+#include "Manifest.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,6 @@
 namespace {
 
 std::wstring Built(const wchar_t* file) { return BuildFolder("LUMEK_BIN") + L"\\" + file; }
-
-using UniqueActivationContext = UniqueHandle<InvalidIsEmpty<&ReleaseActCtx>>;
-
-UniqueActivationContext ManifestOf(const std::wstring& file)
-{
-    ACTCTXW request = {};
-    request.cbSize = sizeof request;
-    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    request.lpSource = file.c_str();
-    request.lpResourceName = MAKEINTRESOURCEW(1);
-    return UniqueActivationContext(CreateActCtxW(&request));
-}
 
 std::vector<BYTE> QueryManifest(const UniqueActivationContext& context, ULONG what)
 {
