@@ -280,6 +280,21 @@ class ExistingInstallation(InstallerScenario):
                          (FIXTURES / "LumekSameVersion.exe").read_bytes())
         self.assertEqual((self.folder / "Resources" / "Flag.png").read_bytes(), b"changed")
 
+    def test_the_hook_library_is_replaced_with_the_product_and_only_then(self):
+        self.install()
+        # Another library of the same machine in the hook library's place, as an older version
+        # of Lumek left it.
+        older = self.prefix.unix(r"C:\windows\system32\msimg32.dll").read_bytes()
+        # the product found in place, whether the library is the carried one afterwards
+        for product, replaced in (("LumekSameVersion.exe", False), ("LumekOtherVersion.exe", True)):
+            with self.subTest(product=product):
+                self.stop_product()
+                shutil.copy(FIXTURES / product, self.folder / "Lumek.exe")
+                (self.folder / "StartHook.dll").write_bytes(older)
+                self.install()
+                library = (self.folder / "StartHook.dll").read_bytes()
+                self.assertEqual(library == PAYLOADS["StartHook.dll"].read_bytes(), replaced)
+
     def test_the_entry_is_written_again_only_when_its_name_is_not_exactly_lumek(self):
         self.install()
         # A running product of the carried version would end each later run at its guard.
