@@ -17,12 +17,16 @@ import contextlib
 import shutil
 import subprocess
 import tempfile
+import time
 
 from winelab import Prefix
 from winelab.build import BUILD_DIR as BUILD, ROOT
-from winelab.lumek import INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir, run_setup
-from winelab.orb import (FRAME_HEIGHT, HOVER, ORB_CENTRE, REST, SCREEN_HEIGHT, SCREEN_WIDTH,
-                         ball_on_button, choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
+from winelab.display import SCREEN_HEIGHT, SCREEN_WIDTH
+from winelab.lumek import (INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir,
+                          install_product, product, run_setup)
+from winelab.orb import (FRAME_HEIGHT, HOVER, ORB_CENTRE, REST, SCALED_LAYOUT, SHELL_LAYOUTS,
+                         TWO_MONITORS, StandInShell, ball_on_button, start_secondary_taskbar,
+                         choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
                          save_orb_screenshots, taskbar_state, wait_for_frame,
                          wait_for_orb_on_button)
 
@@ -298,6 +302,70 @@ def start_demo_shell(prefix, look=None):
         "the demo shell did not start"
 
 
+# Scaled displays and two monitors, on tests/taskbar's stand-in shell.
+
+def taken_over(state):
+    return state["orb_visible"] == "1" and state["button_visible"] == "0"
+
+
+def orb_on_stand_in(prefix, folder, layout=None, options=(), ready=taken_over):
+    """Starts the stand-in shell (layout, options as StandInShell takes them) and the product
+    installed in the prefix, waits until the state is ready, and saves the screen with the mouse
+    away as folder/NAME.png; its path."""
+    install_product(prefix)
+    shell = StandInShell(prefix, layout=layout, options=options)
+    prefix.start_wine(product(prefix))
+    assert prefix.wait_for(lambda: ready(taskbar_state(prefix)), timeout=30), \
+        f"the orb did not take the Start button's place: {taskbar_state(prefix)}"
+    prefix.xdotool("mousemove", 10, 10)
+    time.sleep(1)
+    folder.mkdir(parents=True, exist_ok=True)
+    shot = folder / "rest.png"
+    prefix.screenshot(shot)
+    return shell, shot
+
+
+def scaling_pictures():
+    """The same desktop at 100 % and at 150 % (144 dpi, the taskbar as a shell lays it out
+    there): the bottom left corners side by side, enlarged, copied into docs/ as scaling.png."""
+    print("######## At 100 % and at 150 % scaling\n")
+    shots = []
+    for dpi, layout, name in ((None, SHELL_LAYOUTS["bottom"], "100"),
+                              (144, SCALED_LAYOUT, "150")):
+        with Prefix(shell_taskbar=False, dpi=dpi) as prefix:
+            shell, shot = orb_on_stand_in(prefix, PICTURES / f"scaling-{name}", layout)
+            saved(f"the whole screen at {name} %", shot)
+            shots.append(shot)
+            shell.exit()
+    corner = crop_args((0, 560, 280, SCREEN_HEIGHT))
+    parts = sum((["(", str(shot), *corner, ")"] for shot in shots), [])
+    print("Copied into docs/ for the README:")
+    saved("100 % and 150 %, enlarged", write_small_png(
+        [*parts, "-bordercolor", "white", "-border", "4", "+append", "-scale", "200%"],
+        DOCS / "scaling.png"))
+    print()
+
+
+def two_taskbars_pictures():
+    """Two monitors side by side, a taskbar shaped as Windows 10's on the left one and a
+    secondary taskbar on the right one, an orb on each: the bottom of the screen, copied into
+    docs/ as two-taskbars.png."""
+    print("######## Two monitors, a taskbar on each\n")
+    with Prefix(shell_taskbar=False, screen=TWO_MONITORS) as prefix:
+        start_secondary_taskbar(prefix)
+        shell, shot = orb_on_stand_in(
+            prefix, PICTURES / "two-taskbars", options=["windows10"],
+            ready=lambda s: taken_over(s) and len(s["orb_rects"].split(";")) == 2)
+        saved("the whole screen", shot)
+        print("Copied into docs/ for the README:")
+        saved("the bottom of both monitors", write_small_png(
+            [str(shot), *crop_args((0, 648, TWO_MONITORS[0], SCREEN_HEIGHT))],
+            DOCS / "two-taskbars.png"))
+        shell.run("secondary-exit")
+        shell.exit()
+    print()
+
+
 def main():
     run("On a desktop shaped as Windows 7's", Prefix(shell_taskbar=False), windows7_pictures,
         start_shell=start_demo_shell)
@@ -308,6 +376,8 @@ def main():
     run("On Wine's own taskbar", Prefix(), lambda prefix: wine_taskbar_pictures(prefix, "wine"))
     run("On Wine's own taskbar, 64-bit Windows", Prefix(arch="win64"),
         lambda prefix: wine_taskbar_pictures(prefix, "wine64"))
+    scaling_pictures()
+    two_taskbars_pictures()
 
 
 if __name__ == "__main__":

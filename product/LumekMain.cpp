@@ -4,12 +4,11 @@
 #include "MessageLoop.h"
 #include "Options.h"
 #include "ShellTaskBar.h"
+#include "StartMenuWatch.h"
+#include "TaskbarOrbs.h"
 
 namespace {
 
-// Hidden at first: the taskbar tracking shows the orb once it has a Start button to cover.
-constexpr DWORD OrbStyles = WS_POPUP;
-constexpr DWORD OrbExStyles = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 // The size the orb has until the first layered update gives it the size of a frame.
 constexpr int InitialOrbWidth = 640;
 constexpr int InitialOrbHeight = 480;
@@ -40,32 +39,46 @@ void CreateOrb(HINSTANCE instance, HWND owner)
                     nullptr);
 }
 
+// The first orb window is the primary taskbar's; the taskbar tracking makes the others.
 void OnCreate(HWND window)
 {
+    if (Orb.OrbWindow)
+        return;
     Orb.OrbWindow = window;
     Orb.ScreenDC.Reset(GetWindowDC(nullptr));
     Orb.OrbMenu = BuildOrbMenu();
 }
 
-void OnDestroy()
+void OnDestroy(HWND window)
 {
+    // A secondary taskbar's orb goes with its taskbar; the product goes with the primary one.
+    if (window != Orb.OrbWindow)
+        return;
     Orb.OrbMenu.Reset();
     ReleaseOrbImage();
     PostQuitMessage(0);
 }
 
-void OnMouse(OrbMouse event)
+bool& TrackingOf(HWND window)
 {
-    const OrbReaction reaction = ReactToMouse(event, Orb.Tracking, Orb.Pressed);
-    Orb.Tracking = reaction.Tracking;
+    TaskbarOrb* secondary = SecondaryOrbOf(window);
+    return secondary ? secondary->Tracking : Orb.Tracking;
+}
+
+// Each orb follows the mouse on its own; only the orb whose Start menu is open shows pressed.
+void OnMouse(HWND window, OrbMouse event)
+{
+    bool& tracking = TrackingOf(window);
+    const OrbReaction reaction = ReactToMouse(event, tracking, ShowsPressed(window));
+    tracking = reaction.Tracking;
     if (reaction.RequestLeave) {
-        TRACKMOUSEEVENT request{sizeof(request), TME_LEAVE, Orb.OrbWindow, 0};
+        TRACKMOUSEEVENT request{sizeof(request), TME_LEAVE, window, 0};
         TrackMouseEvent(&request);
     }
     if (reaction.Frame != KeepFrame)
-        ShowFrame(reaction.Frame);
+        ShowOrbFrame(window, reaction.Frame);
     if (reaction.OpenStartMenu)
-        OpenStartMenu();
+        OpenStartMenuFrom(window);
 }
 
 }  // namespace
@@ -78,6 +91,9 @@ OrbReaction ReactToMouse(OrbMouse event, bool tracking, bool pressed)
             return {true, false, KeepFrame, false};
         return {true, true, pressed ? KeepFrame : HoverFrame, false};
     case OrbMouse::Leave:
+    case OrbMouse::MenuEnded:
+        // After the menu the orb starts over as if the mouse had left, so that it lights up
+        // again when the mouse moves over it.
         return {false, false, pressed ? KeepFrame : RestFrame, false};
     case OrbMouse::LeftButtonDown:
         return {tracking, false, KeepFrame, !pressed};
@@ -95,6 +111,9 @@ void RunOrbWindow()
     StartTaskbarTracking();
     RunMessageLoop();
     StopTaskbarTracking();
+    // The shell stops reporting the Start menu to this process before it ends. Not at the end
+    // of the session, when the shell may not answer and the process ends at once.
+    StopWatchingStartMenu();
 }
 
 LRESULT CALLBACK OrbWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -104,7 +123,7 @@ LRESULT CALLBACK OrbWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         OnCreate(window);
         return 0;
     case WM_DESTROY:
-        OnDestroy();
+        OnDestroy(window);
         return 0;
     case WM_PAINT:
         // The picture of a layered window comes from UpdateLayeredWindow alone.
@@ -118,25 +137,27 @@ LRESULT CALLBACK OrbWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DISPLAYCHANGE:
         NoteDisplayChange();
         return 0;
+    case WM_DPICHANGED:
+        // The orb follows the taskbar's monitor, not the place Windows suggests for it.
+        NoteScalingChange();
+        return 0;
     case WM_COMMAND:
         RunMenuCommand(Orb.OrbMenu.Get(), Orb.OrbWindow, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        OnMouse(OrbMouse::Move);
+        OnMouse(window, OrbMouse::Move);
         return 0;
     case WM_LBUTTONDOWN:
-        OnMouse(OrbMouse::LeftButtonDown);
+        OnMouse(window, OrbMouse::LeftButtonDown);
         return 0;
     case WM_RBUTTONDOWN:
         return 0;
     case WM_RBUTTONUP:
         ShowOrbMenu(Orb.OrbMenu.Get(), Orb.OrbWindow);
-        // The menu's loop had the mouse and may have ended the orb's leave tracking without a
-        // leave: the orb would then stay dark under the mouse. Start over as if it had left.
-        OnMouse(OrbMouse::Leave);
+        OnMouse(window, OrbMouse::MenuEnded);
         return 0;
     case WM_MOUSELEAVE:
-        OnMouse(OrbMouse::Leave);
+        OnMouse(window, OrbMouse::Leave);
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

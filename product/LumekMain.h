@@ -8,7 +8,9 @@
 // In an OrbReaction: leave the picture as it is.
 constexpr int KeepFrame = -1;
 
-enum class OrbMouse { Move, Leave, LeftButtonDown };
+// MenuEnded: the orb's right-click menu has closed. Its loop had the mouse and may have ended
+// the orb's leave tracking without a leave.
+enum class OrbMouse { Move, Leave, LeftButtonDown, MenuEnded };
 
 // What the orb does about one mouse event.
 struct OrbReaction {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DisplayScale.h"
+
 using namespace Gdiplus::DllExports;
 
 OrbState Orb;
@@ -160,14 +162,20 @@ void PrepareOrbImage()
     DrawStripAt(image.OrbSize);
     Orb.NaturalBall = BallSize();
     Orb.FittedRoom = {};
+    Orb.FittedDpi = 0;
     ShowFrame(RestFrame);
 }
 
 void ShowFrame(int frame)
 {
     Orb.ShownFrame = frame;
-    UpdateLayeredWindow(Orb.OrbWindow, Orb.ScreenDC.Get(), nullptr, &Orb.OrbSize,
-                        Orb.MemoryDC.Get(), &Orb.FrameOrigins[frame], 0, &Orb.Blend, ULW_ALPHA);
+    ShowFrameIn(Orb.OrbWindow, frame);
+}
+
+void ShowFrameIn(HWND orbWindow, int frame)
+{
+    UpdateLayeredWindow(orbWindow, Orb.ScreenDC.Get(), nullptr, &Orb.OrbSize, Orb.MemoryDC.Get(),
+                        &Orb.FrameOrigins[frame], 0, &Orb.Blend, ULW_ALPHA);
 }
 
 double FitScale(SIZE ball, SIZE room)
@@ -179,14 +187,18 @@ double FitScale(SIZE ball, SIZE room)
     return std::min({1.0, across, down});
 }
 
-void FitOrb(SIZE room)
+void FitOrb(SIZE room, UINT dpi)
 {
     // Nothing to draw before the image is there.
-    if (!Orb.Strip.Image() || SameSize(room, Orb.FittedRoom))
+    if (!Orb.Strip.Image() || (SameSize(room, Orb.FittedRoom) && dpi == Orb.FittedDpi))
         return;
     Orb.FittedRoom = room;
+    Orb.FittedDpi = dpi;
     const bool limited = room.cx > 0 && room.cy > 0;
-    double scale = limited ? FitScale(Orb.NaturalBall, room) : 1.0;
+    const double display = ScaleOf(dpi);
+    double scale = display;
+    if (limited)
+        scale *= FitScale(ScaledFrame(Orb.NaturalBall, display), room);
     DrawAtScale(scale);
     // Resampling spreads the ball's edge by a pixel or so.
     for (int attempt = 0; limited && attempt < RefitAttempts && FitScale(BallSize(), room) < 1.0;
@@ -194,6 +206,7 @@ void FitOrb(SIZE room)
         scale *= FitScale(BallSize(), room);
         DrawAtScale(scale);
     }
+    Orb.BandLeft = Orb.OrbSize.cx + PixelsAt(BandGap, dpi);
     ShowFrame(Orb.ShownFrame);
 }
 

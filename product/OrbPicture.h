@@ -25,8 +25,10 @@ struct OrbState {
     // coordinates, as drawn; and its size as the image has it, before any scaling.
     RECT Ball{};
     SIZE NaturalBall{};
-    // The room the ball was last fitted into; none (0 x 0) for the frames as they are.
+    // The room the ball was last fitted into (none, 0 x 0, for the frames as they are) and the
+    // scaling it was drawn at; no scaling (0) before the first fitting.
     SIZE FittedRoom{};
+    UINT FittedDpi = 0;
     int ShownFrame = RestFrame;
     bool Tracking = false;
     bool Pressed = false;
@@ -54,11 +56,14 @@ RECT OpaqueBox(const BYTE* topRow, int stride, SIZE frame, int frames);
 
 // Draws the strip once into the memory DC and shows the rest frame.
 void PrepareOrbImage();
-// Shows one frame; position and z-order stay as they are.
+// Shows one frame in the primary orb; position and z-order stay as they are.
 void ShowFrame(int frame);
-// Draws the frames so that the ball fits the room: as they are where it fits (and for no room,
-// 0 x 0), else smaller, until the ball as drawn fits. Does nothing for the room it last fitted;
-// shows the frame that showed.
-void FitOrb(SIZE room);
+// Shows one frame of the picture in an orb window, the primary one's or another's.
+void ShowFrameIn(HWND orbWindow, int frame);
+// Draws the frames at the scaling (dpi) so that the ball fits the room: at that scaling where it
+// fits (and for no room, 0 x 0), else smaller, until the ball as drawn fits; the band area's
+// room beside them at that scaling too. Does nothing for the room and scaling it last fitted:
+// the frames are drawn once per scaling, not per tick. Shows the frame that showed.
+void FitOrb(SIZE room, UINT dpi);
 // Lets go of the picture and its DCs, the selection first.
 void ReleaseOrbImage();

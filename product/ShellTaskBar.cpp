@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
+#include "DisplayScale.h"
+#include "Layout.h"
 #include "OrbPicture.h"
 #include "StartMenuWatch.h"
+#include "SystemFunction.h"
+#include "TaskbarOrbs.h"
 #include "WinHook.h"
 
 ShellWindows Shell;
@@ -21,6 +26,8 @@ const char StartMenuName[] = "Start Menu";
 const char StartButtonClass[] = "Button";
 const char StartButtonName[] = "Start";
 const char BandClass[] = "ReBarWindow32";
+// The taskbar of each monitor but the primary one, Windows 8 and later.
+const char SecondaryTaskbarClass[] = "Shell_SecondaryTrayWnd";
 // Windows 10 and 11: the Start button is a taskbar child of a class of its own, and the Start
 // menu a window of the immersive shell that stays visible while it is closed. Its title is
 // translated with the display language, so it is known by its class and its process.
@@ -45,7 +52,6 @@ constexpr LONG OrbOffsetY = -7;
 // How far the ball may reach past the Start button's clickable area on either side before it is
 // drawn smaller, at 100 % scaling.
 constexpr LONG BallOverhang = 3;
-constexpr int StandardDpi = 96;
 
 constexpr UINT KeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE;
 // The orb never takes the activation when it is moved or restacked: it has no use for the
@@ -59,29 +65,11 @@ HWND HookedTaskbar = nullptr;
 
 using GetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 
-// The desktop compositor's library, looked for once.
-struct Compositor {
-    bool LookedFor = false;
-    UniqueModule Library;
-    GetWindowAttributeFunction GetWindowAttribute = nullptr;
-};
-Compositor Dwm;
+// The desktop compositor's; where there is none, there is no cloaking to read either.
+SystemFunction CompositorAttributes;
 
-// From the system folder only, so that no library of that name elsewhere on the search path
-// runs in the product. Where there is none, or the system cannot be asked for its own folder
-// (Vista and 7 without their loader update), there is no cloaking to read either.
-GetWindowAttributeFunction CompositorAttributes()
-{
-    if (!Dwm.LookedFor) {
-        Dwm.LookedFor = true;
-        Dwm.Library.Reset(LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-        if (Dwm.Library)
-            Dwm.GetWindowAttribute =
-                reinterpret_cast<GetWindowAttributeFunction>(reinterpret_cast<void*>(
-                    GetProcAddress(Dwm.Library.Get(), "DwmGetWindowAttribute")));
-    }
-    return Dwm.GetWindowAttribute;
-}
+// The scaling of the taskbar's monitor, asked for only when the taskbar has changed monitors.
+ScaleCache TaskbarScale;
 
 // Only among the taskbar's children: with no taskbar, FindWindowExA would search the
 // top-level windows instead and could take any "Button" there, the orb's own owner included.
@@ -150,27 +138,34 @@ HWND FindStartButton()
     return button;
 }
 
-// One pixel at the scaling in force.
-int OnePixel()
+// The orb whose Start menu is open or was asked for last; null for the primary one.
+HWND MenuOrb = nullptr;
+
+// The scaling of the monitor that holds the taskbar, from the cache unless the taskbar has
+// moved to another monitor.
+UINT TaskbarDpi()
 {
-    const UniqueScreenDC screen(GetDC(nullptr));
-    return std::max(1, MulDiv(1, GetDeviceCaps(screen.Get(), LOGPIXELSX), StandardDpi));
+    FollowMonitor(TaskbarScale, MonitorFromWindow(Shell.TaskbarWindow, MONITOR_DEFAULTTONEAREST),
+                  MonitorDpi);
+    return TaskbarScale.Dpi;
 }
 
-// Where the orb's corner goes for this Start button: on Vista and 7 as it is, standing out above
-// the taskbar; on Windows 10 and 11 with its ball on the button, drawn smaller where the ball
-// would not fit. False when the taskbar's place cannot be read.
+// Where the orb's corner goes for this Start button, at the scaling of the taskbar's monitor:
+// on Vista and 7 as the frames are, standing out above the taskbar; on Windows 10 and 11 with
+// its ball on the button, drawn smaller where the ball would not fit. False when the taskbar's
+// place cannot be read.
 bool FitOrbTo(const RECT& button, POINT& corner)
 {
+    const UINT dpi = TaskbarDpi();
     if (Shell.Shape == TaskbarShape::Classic) {
-        FitOrb({});
-        corner = OrbCorner(button);
+        FitOrb({}, dpi);
+        corner = OrbCorner(button, dpi);
         return true;
     }
     RECT taskbar{};
     if (!GetWindowRect(Shell.TaskbarWindow, &taskbar))
         return false;
-    FitOrb(BallRoom(button, taskbar, OnePixel()));
+    FitOrb(BallRoom(button, taskbar, PixelsAt(1, dpi)), dpi);
     corner = CentredOrbCorner(button, taskbar, Orb.Ball);
     return true;
 }
@@ -181,14 +176,18 @@ WindowRole RoleOf(HWND window)
         return StartMenuIsOpen() ? WindowRole::StartMenu : WindowRole::ClosedStartMenu;
     if (window == Shell.TaskbarWindow)
         return WindowRole::Taskbar;
-    if (window == Orb.OrbWindow)
+    if (window == Orb.OrbWindow || SecondaryOrbOf(window))
         return WindowRole::Orb;
     return WindowRole::Other;
 }
 
+// Every orb, the secondary taskbars' too, keeps the layer the topmost rule gives.
 void SetOrbLayer(HWND insertAfter)
 {
     SetWindowPos(Orb.OrbWindow, insertAfter, 0, 0, 0, 0, KeepPlaceAndSize | LeaveActivation);
+    for (const TaskbarOrb& orb : SecondaryOrbs)
+        SetWindowPos(orb.OrbWindow.Get(), insertAfter, 0, 0, 0, 0,
+                     KeepPlaceAndSize | LeaveActivation);
 }
 
 // Gives the taskbar its own window procedure back.
@@ -220,6 +219,90 @@ void LetTaskbarGo()
     ShowWindow(Orb.OrbWindow, SW_HIDE);
 }
 
+// A secondary taskbar's Start button: "Start" on Windows 10 and 11, else a "Button".
+HWND SecondaryStartButton(HWND taskbar)
+{
+    const HWND button = FindWindowExA(taskbar, nullptr, ImmersiveStartButtonClass, nullptr);
+    return button ? button : FindWindowExA(taskbar, nullptr, StartButtonClass, nullptr);
+}
+
+std::vector<FoundTaskbar> FindSecondaryTaskbars()
+{
+    std::vector<FoundTaskbar> found;
+    for (HWND taskbar = FindWindowExA(nullptr, nullptr, SecondaryTaskbarClass, nullptr); taskbar;
+         taskbar = FindWindowExA(nullptr, taskbar, SecondaryTaskbarClass, nullptr)) {
+        const HWND button = SecondaryStartButton(taskbar);
+        if (button && IsWindowVisible(taskbar))
+            found.push_back({taskbar, button});
+    }
+    return found;
+}
+
+void ShowSecondaryFrame(TaskbarOrb& orb, int frame)
+{
+    orb.ShownFrame = frame;
+    orb.ShownSize = Orb.OrbSize;
+    ShowFrameIn(orb.OrbWindow.Get(), frame);
+}
+
+// Where a secondary taskbar's orb goes: as the primary's on a taskbar of the same shape, in the
+// picture drawn for the primary's.
+bool SecondaryCorner(const TaskbarOrb& orb, POINT& corner)
+{
+    RECT button{};
+    RECT taskbar{};
+    if (!GetWindowRect(orb.StartButton, &button) || !GetWindowRect(orb.Taskbar, &taskbar))
+        return false;
+    corner = Shell.Shape == TaskbarShape::Classic ? OrbCorner(button, TaskbarScale.Dpi)
+                                                  : CentredOrbCorner(button, taskbar, Orb.Ball);
+    return true;
+}
+
+// The 100 ms tick's look at a secondary taskbar: the orb goes where its Start button is, and
+// shows the picture again when it was drawn anew at another size.
+void FollowSecondaryTaskbar(TaskbarOrb& orb)
+{
+    RECT now{};
+    POINT corner{};
+    if (!SecondaryCorner(orb, corner) || !GetWindowRect(orb.OrbWindow.Get(), &now))
+        return;
+    if (orb.ShownSize.cx != Orb.OrbSize.cx || orb.ShownSize.cy != Orb.OrbSize.cy)
+        ShowSecondaryFrame(orb, orb.ShownFrame);
+    if (OrbMustMove(now, corner))
+        SetWindowPos(orb.OrbWindow.Get(), nullptr, corner.x, corner.y, Orb.OrbSize.cx,
+                     Orb.OrbSize.cy, SWP_NOZORDER | LeaveActivation);
+}
+
+void TakeOverSecondaryTaskbar(const FoundTaskbar& found)
+{
+    TaskbarOrb orb;
+    orb.Taskbar = found.Taskbar;
+    orb.StartButton = found.StartButton;
+    orb.OrbWindow.Reset(CreateWindowExA(OrbExStyles, OrbClassName, nullptr, OrbStyles, 0, 0, 0, 0,
+                                        GetWindow(Orb.OrbWindow, GW_OWNER), nullptr,
+                                        GetModuleHandleA(nullptr), nullptr));
+    if (!orb.OrbWindow)
+        return;
+    ShowWindow(found.StartButton, SW_HIDE);
+    SecondaryOrbs.push_back(std::move(orb));
+    TaskbarOrb& added = SecondaryOrbs.back();
+    ShowSecondaryFrame(added, RestFrame);
+    FollowSecondaryTaskbar(added);
+    ShowWindow(added.OrbWindow.Get(), SW_SHOWNA);
+}
+
+// The orb goes with its record; a Start button that is still there shows again. Not waited
+// for: at the end of the session this runs while the shell's thread waits on the product.
+void LetSecondaryTaskbarGo(size_t index)
+{
+    const auto orb = SecondaryOrbs.begin() + static_cast<ptrdiff_t>(index);
+    if (orb->OrbWindow.Get() == MenuOrb)
+        MenuOrb = nullptr;
+    if (IsWindow(orb->StartButton))
+        ShowWindowAsync(orb->StartButton, SW_SHOWNA);
+    SecondaryOrbs.erase(orb);
+}
+
 // Ends this process at once, as a log-off would. The process is named by its own pseudo
 // handle: looking it up through the orb's window could fail, and the product would then run
 // on with the taskbar given back but still counted as taken over.
@@ -230,9 +313,10 @@ void TerminateSelf()
 
 }  // namespace
 
-POINT OrbCorner(const RECT& startButton)
+POINT OrbCorner(const RECT& startButton, UINT dpi)
 {
-    return {startButton.left + OrbOffsetX, startButton.top + OrbOffsetY};
+    return {startButton.left + PixelsAt(OrbOffsetX, dpi),
+            startButton.top + PixelsAt(OrbOffsetY, dpi)};
 }
 
 bool OrbMustMove(const RECT& orb, POINT corner)
@@ -363,7 +447,8 @@ TaskbarContents ReadTaskbarContents()
 
 Cloaking ReadCloaking(HWND window)
 {
-    const GetWindowAttributeFunction getAttribute = CompositorAttributes();
+    const auto getAttribute = SystemFunctionAs<GetWindowAttributeFunction>(
+        CompositorAttributes, L"dwmapi.dll", "DwmGetWindowAttribute");
     DWORD cloaked = 0;
     if (!getAttribute ||
         FAILED(getAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))))
@@ -466,15 +551,46 @@ bool FollowStartMenu()
         SetOrbLayer(HWND_TOPMOST);
         if (!Orb.Pressed) {
             Orb.Pressed = true;
-            ShowFrame(PressedFrame);
+            ShowOrbFrame(MenuOrb ? MenuOrb : Orb.OrbWindow, PressedFrame);
         }
         return true;
     }
     if (Orb.Pressed) {
         Orb.Pressed = false;
-        ShowFrame(RestFrame);
+        ShowOrbFrame(MenuOrb ? MenuOrb : Orb.OrbWindow, RestFrame);
+        // The Start button or the keyboard may open the menu next: the primary orb's then.
+        MenuOrb = nullptr;
     }
     return false;
+}
+
+bool ShowsPressed(HWND orbWindow)
+{
+    return Orb.Pressed && orbWindow == (MenuOrb ? MenuOrb : Orb.OrbWindow);
+}
+
+void ShowOrbFrame(HWND orbWindow, int frame)
+{
+    TaskbarOrb* secondary = SecondaryOrbOf(orbWindow);
+    if (secondary)
+        ShowSecondaryFrame(*secondary, frame);
+    else
+        ShowFrame(frame);
+}
+
+void FollowSecondaryTaskbars()
+{
+    const TaskbarChange change = CompareTaskbars(SecondaryOrbs, FindSecondaryTaskbars());
+    for (const size_t gone : change.Gone)
+        LetSecondaryTaskbarGo(gone);
+    for (const FoundTaskbar& found : change.New)
+        TakeOverSecondaryTaskbar(found);
+}
+
+void LetSecondaryTaskbarsGo()
+{
+    while (!SecondaryOrbs.empty())
+        LetSecondaryTaskbarGo(SecondaryOrbs.size() - 1);
 }
 
 void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
@@ -483,6 +599,9 @@ void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
         FindShellWindows();
     if (!FollowStartMenu())
         ShiftTaskBands();
+    // No hook hears the secondary taskbars: the tick looks.
+    for (TaskbarOrb& orb : SecondaryOrbs)
+        FollowSecondaryTaskbar(orb);
     // Without the hook library the taskbar's moves go unheard, and Windows 11's Start button
     // moves with the programs' buttons while the taskbar stays where it is: the tick looks.
     if (Hooked && (Shell.Shape == TaskbarShape::Xaml || !WinHook::Loaded()))
@@ -507,6 +626,7 @@ void CALLBACK SlowTick(HWND, UINT, UINT_PTR, DWORD)
         // The user may show or hide the search box and Task View at any time.
         Shell.Shape = ShapeOf(ReadTaskbarContents());
     }
+    FollowSecondaryTaskbars();
 }
 
 void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM)
@@ -531,9 +651,38 @@ void OpenStartMenu()
     SendMessageA(Shell.TaskbarWindow, WM_SYSCOMMAND, SC_TASKLIST, 0);
 }
 
+void OpenStartMenuFrom(HWND orbWindow)
+{
+    const TaskbarOrb* secondary = SecondaryOrbOf(orbWindow);
+    if (!secondary) {
+        MenuOrb = nullptr;
+        OpenStartMenu();
+        return;
+    }
+    MenuOrb = orbWindow;
+    DWORD shell = 0;
+    if (GetWindowThreadProcessId(secondary->Taskbar, &shell))
+        AllowSetForegroundWindow(shell);
+    // Posted, not sent: the shell's thread is not waited for. The click lands in the middle
+    // of the hidden button, in its own coordinates.
+    RECT button{};
+    GetClientRect(secondary->StartButton, &button);
+    const LPARAM middle = MAKELPARAM(button.right / 2, button.bottom / 2);
+    PostMessageA(secondary->StartButton, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageA(secondary->StartButton, WM_LBUTTONUP, 0, middle);
+}
+
 void NoteDisplayChange()
 {
     Shell.TaskbarMonitor = MonitorFromWindow(Orb.OrbWindow, MONITOR_DEFAULTTONULL);
+    NoteScalingChange();
+}
+
+void NoteScalingChange()
+{
+    ForgetMonitor(TaskbarScale);
+    if (Hooked)
+        PositionOrb();
 }
 
 void StartTaskbarTracking()
@@ -550,6 +699,7 @@ void StopTaskbarTracking()
 {
     UndoSubclassing();
     ShowWindow(Shell.StartButton, SW_SHOWNORMAL);
+    LetSecondaryTaskbarsGo();
 }
 
 // The system may end the process at any moment once the session ends: the taskbar is given

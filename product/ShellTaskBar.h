@@ -43,8 +43,8 @@ extern bool Hooked;
 
 // Decisions on plain values.
 
-// The orb's top-left corner for a Start button with this window rectangle.
-POINT OrbCorner(const RECT& startButton);
+// The orb's top-left corner for a Start button with this window rectangle, at that scaling.
+POINT OrbCorner(const RECT& startButton, UINT dpi);
 // True when an orb with this window rectangle is not at the corner.
 bool OrbMustMove(const RECT& orb, POINT corner);
 // True when the taskbar touches exactly one side edge of the monitor; one that spans the
@@ -130,8 +130,23 @@ void __stdcall TaskbarCallback(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Asks the taskbar for its Start menu, as the Start button would.
 void OpenStartMenu();
-// After a change of the display settings the taskbar counts as on the orb's monitor.
+// A click on an orb: the primary one asks the taskbar for its Start menu, a secondary taskbar's
+// clicks that taskbar's own Start button, which opens the Start menu on its monitor.
+void OpenStartMenuFrom(HWND orbWindow);
+// True for the orb whose Start menu is open.
+bool ShowsPressed(HWND orbWindow);
+// Shows a frame in an orb, the primary one or a secondary taskbar's.
+void ShowOrbFrame(HWND orbWindow, int frame);
+// Looks for the secondary taskbars (Windows 8 and later, one per monitor): an orb for each new
+// one that has a Start button, none any more for one that is gone or hidden.
+void FollowSecondaryTaskbars();
+// Gives each secondary taskbar its Start button back and takes its orb away.
+void LetSecondaryTaskbarsGo();
+// After a change of the display settings the taskbar counts as on the orb's monitor, and its
+// scaling is asked for anew.
 void NoteDisplayChange();
+// A monitor's scaling changed (WM_DPICHANGED): the orb is drawn anew at the taskbar's.
+void NoteScalingChange();
 
 // Puts the orb over the Start button and starts following the taskbar.
 void StartTaskbarTracking();

@@ -6,19 +6,22 @@ pixels and its pointer: every display here is a new Xvfb on a number that it pic
 import os
 import subprocess
 
-# The one screen size of the rig: every display, and every prefix's virtual desktop on it.
+# The screen size of the rig: every display, and every prefix's virtual desktop on it, unless a
+# scenario asks for a wider one (two monitors side by side, as Wine cannot show them).
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
-SCREEN = f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"
 
 
 class Display:
-    """An Xvfb on a free display number; `name` is the DISPLAY value. close() ends it."""
+    """An Xvfb on a free display number; `name` is the DISPLAY value, `size` its screen's
+    (width, height). close() ends it."""
 
-    def __init__(self):
+    def __init__(self, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.size = tuple(size)
+        screen = f"{size[0]}x{size[1]}x24"
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.close(write_end)

@@ -6,10 +6,10 @@ import pathlib
 import subprocess
 
 from .build import ARCH_FIXTURES, FIXTURES
+from .display import SCREEN_HEIGHT
 from .lumek import FLAG_PNG
 
 FRAME_WIDTH, FRAME_HEIGHT = 77, 88
-SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 REST, HOVER, PRESSED = 0, 1, 2
 ORB_CENTRE = (38, 27)  # the middle of the orb's opaque disc, relative to its corner
 # The ball, the part of each frame that is at least half opaque: left, top, right, bottom.
@@ -18,12 +18,15 @@ FRAME_SIZE = (FRAME_WIDTH, FRAME_HEIGHT)
 
 
 @functools.lru_cache(maxsize=None)
-def strip_frames(size=FRAME_SIZE):
+def strip_frames(size=FRAME_SIZE, resample=None):
     """The three frames of the carried strip as premultiplied (r, g, b, a) pixels, resized to
-    size (width, height) when the orb shows them smaller."""
+    size (width, height) when the orb shows them smaller or larger; resample: ImageMagick's
+    filter for that, when not its default."""
     frames = []
     for n in range(3):
         resize = [] if size == FRAME_SIZE else ["-resize", f"{size[0]}x{size[1]}!"]
+        if resample and resize:
+            resize = ["-filter", resample, *resize]
         data = subprocess.run(["convert", str(FLAG_PNG), "-crop",
                                f"{FRAME_WIDTH}x{FRAME_HEIGHT}+0+{n * FRAME_HEIGHT}", "+repage",
                                *resize, "-depth", "8", "rgba:-"],
@@ -50,11 +53,11 @@ def ball_centre(orb):
     return (left + right) // 2, (top + bottom) // 2
 
 
-def nearest_frame(shown, indexes=None, size=FRAME_SIZE):
+def nearest_frame(shown, indexes=None, size=FRAME_SIZE, resample=None):
     """The frame whose opaque pixels the screen matches best, and the mean difference there;
     indexes: where in the frame the shown pixels lie, when they are not the whole frame."""
     scores = []
-    for frame in strip_frames(size):
+    for frame in strip_frames(size, resample):
         part = frame if indexes is None else [frame[i] for i in indexes]
         opaque = [(s, f) for s, f in zip(shown, part) if f[3] == 255]
         total = sum(abs(s[c] - f[c]) for s, f in opaque for c in range(3))
@@ -63,24 +66,25 @@ def nearest_frame(shown, indexes=None, size=FRAME_SIZE):
     return best, scores[best]
 
 
-def frame_on_screen(prefix, corner, size=FRAME_SIZE):
+def frame_on_screen(prefix, corner, size=FRAME_SIZE, resample=None):
     """Which orb frame the screen shows with its top-left corner there, and how closely; only
     the part of the orb that lies on the screen counts. size: the orb's, when it is drawn
-    smaller than the strip's frames."""
+    smaller or larger than the strip's frames; resample: as strip_frames takes it."""
     width, height = size
     left, top = max(corner[0], 0), max(corner[1], 0)
-    right = min(corner[0] + width, SCREEN_WIDTH)
-    bottom = min(corner[1] + height, SCREEN_HEIGHT)
+    right = min(corner[0] + width, prefix.screen[0])
+    bottom = min(corner[1] + height, prefix.screen[1])
     shown = prefix.screen_rgb(left, top, right - left, bottom - top)
     indexes = [y * width + x for y in range(top - corner[1], bottom - corner[1])
                for x in range(left - corner[0], right - corner[0])]
-    return nearest_frame(shown, indexes, size)
+    return nearest_frame(shown, indexes, size, resample)
 
 
-def wait_for_frame(prefix, corner, expected, timeout=5.0, size=FRAME_SIZE):
+def wait_for_frame(prefix, corner, expected, timeout=5.0, size=FRAME_SIZE, resample=None):
     """Waits until the screen shows that frame there; (frame, difference), or None."""
-    return prefix.wait_for(lambda: (shown := frame_on_screen(prefix, corner, size))[0] == expected
-                           and shown, timeout=timeout) or None
+    return prefix.wait_for(
+        lambda: (shown := frame_on_screen(prefix, corner, size, resample))[0] == expected
+        and shown, timeout=timeout) or None
 
 
 def orbprobe(prefix, *args):
@@ -131,6 +135,20 @@ WINDOWS10_LAYOUTS = {
 # programs' buttons itself.
 WINDOWS11_LAYOUTS = {"bottom": ((0, 720, 1024, 768), (0, 0, 43, 48), (0, 0, 300, 48))}
 LAYOUTS = {"windows10": WINDOWS10_LAYOUTS, "windows11": WINDOWS11_LAYOUTS}
+# SHELL_LAYOUTS["bottom"] as a shell at 150 % lays it out: the taskbar 1.5 times as high, its
+# Start button and band area 1.5 times as large.
+SCALED_LAYOUT = ((0, 576, 1024, 768), (0, 30, 90, 90), (90, 0, 900, 60))
+# Two monitors side by side as one screen (Wine shows one monitor): the shell's taskbar on the
+# left one, a secondary taskbar at the bottom of the right one.
+TWO_MONITORS = (2048, 768)
+SECONDARY = (1024, 728, 2048, 768)
+
+
+def start_secondary_taskbar(prefix, rect=SECONDARY):
+    """Starts the stand-in's secondary taskbar there; its process. `standin_shell.exe
+    secondary-exit` ends it."""
+    return prefix.start_wine(ARCH_FIXTURES[prefix.arch] / "standin_shell.exe", "secondary",
+                             rect_text(rect))
 
 
 def taskbar_state(prefix):
@@ -152,17 +170,18 @@ class StandInShell:
     a band area laid out as SHELL_LAYOUTS[dock] (WINDOWS10_LAYOUTS, WINDOWS11_LAYOUTS for those
     shapes), and a hidden Start menu ("DV2ControlHost"), in a prefix whose own taskbar is off;
     options as the stand-in's serve command takes them (windows10, windows11, no-start-button,
-    plain). With dock None it shows only a Start menu. Its windows belong
+    plain). With dock None it shows only a Start menu. layout: the taskbar's, Start button's and
+    band area's rectangles, in place of the dock's. Its windows belong
     to a process of the prefix's architecture, as the shell's do there: a hook library enters
     only a process of its own architecture."""
 
-    def __init__(self, prefix, dock="bottom", options=()):
+    def __init__(self, prefix, dock="bottom", options=(), layout=None):
         self.prefix = prefix
         if dock is None:
             args = ["menu-only"]
         else:
             layouts = next((LAYOUTS[o] for o in options if o in LAYOUTS), SHELL_LAYOUTS)
-            args = ["serve", *map(rect_text, layouts[dock]), *options]
+            args = ["serve", *map(rect_text, layout or layouts[dock]), *options]
         self.process = prefix.start_wine(ARCH_FIXTURES[prefix.arch] / "standin_shell.exe", *args)
         assert prefix.wait_for(lambda: self.state()["shell"] == "1", timeout=20), \
             "the stand-in shell did not start"

@@ -43,6 +43,11 @@ REG_ABSENT = ("Unable to find the specified registry key",
               "Unable to find the specified registry value")
 
 
+# Where Wine reads the system's scaling (dots per inch, 96 at 100 %), when its server starts.
+SCALING_KEYS = (r"HKCU\Control Panel\Desktop",
+                r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts")
+
+
 class RegistryError(RuntimeError):
     """reg.exe failed for another reason than a key or value that does not exist."""
 
@@ -92,14 +97,18 @@ def process_bits(pid):
 
 
 class Prefix:
-    def __init__(self, arch="win32", shell_taskbar=True, display=None, path=None):
+    def __init__(self, arch="win32", shell_taskbar=True, display=None, path=None, dpi=None,
+                 screen=None):
         """arch: "win32" or "win64". shell_taskbar=False turns off the virtual desktop's own
         taskbar, so that a test can bring a taskbar of its own (a hidden 0 x 0
         "Shell_TrayWnd" of Wine's stays). display: a Display to share instead of one of the
         prefix's own. path: where the copy goes, kept after close() for a look at what the
-        programs left; by default a temporary folder, removed."""
+        programs left; by default a temporary folder, removed. dpi: the system's scaling in dots
+        per inch (144 for 150 %), when not the template's 96. screen: the (width, height) of the
+        display and its virtual desktop, when not the rig's."""
         self.arch = arch
-        self.display = display or Display()
+        self.display = display or Display(*([screen] if screen else []))
+        self.screen = self.display.size
         self._own_display = display is None
         self.root = None if path else pathlib.Path(tempfile.mkdtemp(prefix="lumek-prefix-"))
         self.path = pathlib.Path(path) if path else self.root / "prefix"
@@ -109,13 +118,34 @@ class Prefix:
             shutil.copytree(template(arch, self.display), self.path, symlinks=True)
             if not shell_taskbar:
                 self._turn_off_shell_taskbar()
+            if self.screen != (SCREEN_WIDTH, SCREEN_HEIGHT):
+                self._set_desktop_size()
             # A persistent server, warmed up: otherwise the first program starts Wine's
             # services, which inherit its output and keep a reader waiting for their end.
-            subprocess.run(["wineserver", "-p"], env=self.env, check=True)
-            self.run_wine("wineboot")
+            self._start_server()
+            if dpi is not None:
+                self._set_scaling(dpi)
         except BaseException:
             self.close()
             raise
+
+    def _start_server(self):
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        self.run_wine("wineboot")
+
+    def _set_scaling(self, dpi):
+        for key in SCALING_KEYS:
+            self.reg_add(key, "LogPixels", str(dpi), "REG_DWORD")
+        # Wine takes the scaling when its server starts.
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        subprocess.run(["wineserver", "-w"], env=self.env)
+        self._start_server()
+
+    def _set_desktop_size(self):
+        # As the taskbar's switch, before the server starts; the later value counts.
+        with open(self.path / "user.reg", "a", encoding="ascii") as registry:
+            registry.write("\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n"
+                           f"\"shell\"=\"{self.screen[0]}x{self.screen[1]}\"\n")
 
     def _turn_off_shell_taskbar(self):
         # Written into the registry file before the server starts: the desktop reads the

@@ -17,9 +17,10 @@ import unittest
 
 from winelab import Prefix
 from winelab.lumek import install_product, product
-from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, StandInShell, ball_centre, ball_of,
-                         ball_on_button, choose_from_orb_menu, frame_on_screen, orb_placed,
-                         rect_of, rect_text, taskbar_state, wait_for_frame)
+from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, SCALED_LAYOUT, TWO_MONITORS,
+                         StandInShell, ball_centre, ball_of, ball_on_button, choose_from_orb_menu,
+                         frame_on_screen, orb_placed, rect_of, rect_text, start_secondary_taskbar,
+                         taskbar_state, wait_for_frame)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16
@@ -54,10 +55,14 @@ class TaskbarCase(unittest.TestCase):
     # Whether the orb stands for the Start button as on Vista and 7 (its corner 8 right of and
     # 7 above the button's, the band area moved to its right) or with its ball on the button.
     classic = True
+    # The system's scaling, in dots per inch, when not 96 (100 %), and the screen's size, when
+    # not the rig's.
+    dpi = None
+    screen = None
 
     @classmethod
     def setUpClass(cls):
-        cls.prefix = Prefix(arch=cls.arch, shell_taskbar=False)
+        cls.prefix = Prefix(arch=cls.arch, shell_taskbar=False, dpi=cls.dpi, screen=cls.screen)
         cls.install()
 
     @classmethod
@@ -433,6 +438,174 @@ class Windows11TaskbarTest(TaskbarCase):
         self.exit_from_menu(orb_rect(self.start_product())[:2])
         state = self.shell.state()
         self.assertEqual((state["subclassed"], state["button_visible"]), ("0", "1"))
+
+
+# The orb at 150 %: the strip's frames 1.5 times as large, rounded; its corner 12 right of and
+# 11 above the Start button's (8 and 7 at 100 %, 7 rounded away from zero), and the band area 24
+# pixels right of it.
+SCALED_FRAME, SCALED_OFFSET, SCALED_BAND_GAP = (116, 132), (12, -11), 24
+# WINDOWS10_LAYOUTS["bottom"] at 150 %: 60 pixels high, a Start button 72 wide.
+SCALED_WINDOWS10_LAYOUT = ((0, 708, 1024, 768), (0, 0, 72, 60), (444, 0, 1000, 60))
+# Mean difference per colour channel (0 to 255), on the frame's opaque pixels, between the
+# screen and the strip resized by ImageMagick's bilinear filter, the closer of ImageMagick's to
+# what Wine's GDI+ draws for the product's high-quality bicubic mode. Measured: 3.3 (3.7 with
+# ImageMagick's default filter).
+SCALED_TOLERANCE = 5.0
+
+
+class ScaledDisplayTest(TaskbarCase):
+    """A system scaled to 150 % (144 dpi), the taskbar as a shell lays it out there: the orb,
+    aware of the scaling, is drawn 1.5 times the strip's frame size at the Start button's place
+    at that scaling, with the strip's pixels resampled, not stretched by the system."""
+    dpi = 144
+
+    def scaled_orb_in_place(self, state):
+        if ("none" in (state["orb"], state["button"]) or state["orb_visible"] != "1" or
+                state["button_visible"] != "0"):
+            return False
+        button = rect_of(state["button"])
+        corner = (button[0] + SCALED_OFFSET[0], button[1] + SCALED_OFFSET[1])
+        return orb_rect(state) == (*corner, corner[0] + SCALED_FRAME[0],
+                                   corner[1] + SCALED_FRAME[1])
+
+    def assert_scaled_frame(self, orb, expected):
+        shown = wait_for_frame(self.prefix, orb[:2], expected, timeout=FAST_WAIT,
+                               size=SCALED_FRAME, resample="Triangle")
+        self.assertTrue(shown, f"frame {expected} not shown: "
+                        f"{frame_on_screen(self.prefix, orb[:2], SCALED_FRAME, 'Triangle')}")
+        self.assertLess(shown[1], SCALED_TOLERANCE, "the screen does not show the strip's pixels")
+
+    def test_orb_is_drawn_at_the_scaling_on_the_start_button(self):
+        self.shell = StandInShell(self.prefix, layout=SCALED_LAYOUT)
+        self.product = self.prefix.start_wine(product(self.prefix))
+        state = self.wait_for_state(self.scaled_orb_in_place, 20,
+                                    "the orb is not 1.5 times its frame size on the Start button")
+        orb = orb_rect(state)
+        # The band area's place in the taskbar, whose left edge is the screen's.
+        self.wait_for_state(lambda s: rect_of(s["band"])[0] == SCALED_FRAME[0] + SCALED_BAND_GAP,
+                            FAST_WAIT, "the band area did not make room for the scaled orb")
+        self.assert_scaled_frame(orb, REST)
+        self.click_orb(orb)
+        self.wait_for_state(lambda s: s["menu_visible"] == "1", FAST_WAIT,
+                            "a click on the scaled orb did not open the Start menu")
+        self.assert_scaled_frame(orb, PRESSED)
+        self.shell.run("menu", "hide")
+        self.prefix.xdotool("mousemove", *AWAY)
+        self.assert_scaled_frame(orb, REST)
+
+    def test_ball_is_centred_on_windows10s_start_button_at_the_scaling(self):
+        self.shell = StandInShell(self.prefix, options=["windows10"],
+                                  layout=SCALED_WINDOWS10_LAYOUT)
+        self.product = self.prefix.start_wine(product(self.prefix))
+        state = self.wait_for_state(lambda s: s["orb_visible"] == "1" and
+                                    orb_placed(s, ball_on_button), 20,
+                                    "the ball is not centred on the Start button")
+        # At 150 % the ball (48 pixels high at 100 %) would take 72 of the taskbar's 60: it is
+        # drawn as large as fits, larger than at 100 %, where it takes the 40 there.
+        ball = ball_of(orb_rect(state))
+        self.assertTrue(57 <= ball[3] - ball[1] <= 61, ball)
+        self.assertGreater(orb_size(state)[0], FRAME_SIZE[0])
+
+
+# The secondary taskbar moved to the top of its monitor.
+SECONDARY_AT_TOP = (1024, 0, 2048, 40)
+
+
+def orb_rects(state):
+    return [] if state["orb_rects"] == "none" else [rect_of(r) for r in
+                                                    state["orb_rects"].split(";")]
+
+
+def orb_on(state, taskbar, button):
+    """The visible orb whose ball is centred on that Start button of that taskbar, or None."""
+    if "none" in (state[taskbar], state[button]):
+        return None
+    return next((orb for orb in orb_rects(state) if ball_on_button(
+        {"taskbar": state[taskbar], "button": state[button], "orb": rect_text(orb)})), None)
+
+
+def secondary_orb(state):
+    return orb_on(state, "secondary", "secondary_button")
+
+
+def primary_orb(state):
+    return orb_on(state, "taskbar", "button")
+
+
+class TwoTaskbarsTest(TaskbarCase):
+    """A secondary taskbar ("Shell_SecondaryTrayWnd", with a "Start" button) beside the shell's
+    own: the orb on each, each following its own taskbar; a click on the secondary orb clicks
+    that taskbar's Start button, and only that orb shows pressed while the menu is open; the
+    orb goes with its taskbar and a new taskbar gets one within about a second. Wine shows one
+    monitor: the two stand on the two halves of a wide screen."""
+    shape = "windows10"
+    start_menu_class = "Windows.UI.Core.CoreWindow"
+    classic = False
+    screen = TWO_MONITORS
+
+    def setUp(self):
+        super().setUp()
+        self.secondary = None
+
+    def tearDown(self):
+        self.end_secondary()
+        super().tearDown()
+
+    def start_secondary(self):
+        self.secondary = start_secondary_taskbar(self.prefix)
+
+    def end_secondary(self):
+        if self.secondary is not None:
+            self.shell.run("secondary-exit")
+            self.secondary.wait(timeout=30)
+            self.secondary = None
+
+    def both_taken_over(self, state):
+        return (state["secondary_button_visible"] == "0" and len(orb_rects(state)) == 2 and
+                primary_orb(state) is not None and secondary_orb(state) is not None)
+
+    def test_an_orb_on_each_taskbar_that_comes_and_goes_with_it(self):
+        self.start_shell()
+        self.start_product()
+        self.start_secondary()
+        state = self.wait_for_state(self.both_taken_over, SLOW_WAIT + 2,
+                                    "the secondary taskbar was not taken over")
+        self.shell.run("secondary-move", rect_text(SECONDARY_AT_TOP))
+        state = self.wait_for_state(
+            lambda s: s["secondary"] == rect_text(SECONDARY_AT_TOP) and self.both_taken_over(s),
+            FAST_WAIT, "the orb did not follow the secondary taskbar")
+
+        # The mouse over the secondary orb lights that one only.
+        second, first = secondary_orb(state), primary_orb(state)
+        self.point_at_orb(second)
+        self.assert_frame(second, HOVER, FAST_WAIT)
+        self.assert_frame(first, REST, FAST_WAIT)
+        self.click_orb(second)
+        self.wait_for_state(lambda s: s["secondary_clicks"] == "1" and s["menu_visible"] == "1",
+                            FAST_WAIT, "the click did not reach the secondary Start button")
+        self.assert_frame(second, PRESSED, FAST_WAIT)
+        self.assert_frame(first, REST, FAST_WAIT)
+        self.shell.run("menu", "hide")
+        self.prefix.xdotool("mousemove", *AWAY)
+        self.assert_frame(second, REST, FAST_WAIT)
+
+        # A monitor unplugged: its taskbar goes, and its orb with it; plugged in again, the new
+        # taskbar is taken over within about a second.
+        self.end_secondary()
+        self.wait_for_state(lambda s: len(orb_rects(s)) == 1 and primary_orb(s) is not None,
+                            SLOW_WAIT, "the orb of the secondary taskbar stayed")
+        self.start_secondary()
+        self.wait_for_state(self.both_taken_over, SLOW_WAIT,
+                            "the new secondary taskbar was not taken over")
+
+    def test_exit_gives_each_taskbar_its_start_button_back(self):
+        self.start_shell()
+        self.start_product()
+        self.start_secondary()
+        state = self.wait_for_state(self.both_taken_over, SLOW_WAIT + 2, "not both taken over")
+        self.exit_from_menu(secondary_orb(state)[:2])
+        self.wait_for_state(lambda s: (s["button_visible"], s["secondary_button_visible"]) ==
+                            ("1", "1"), FAST_WAIT, "a Start button stayed hidden")
 
 
 class WithoutHookLibraryTest(TaskbarCase):

@@ -43,5 +43,13 @@ class Windows11Taskbar64Test(Taskbar64Case, test_taskbar.Windows11TaskbarTest):
     pass
 
 
+class ScaledDisplay64Test(Taskbar64Case, test_taskbar.ScaledDisplayTest):
+    pass
+
+
+class TwoTaskbars64Test(Taskbar64Case, test_taskbar.TwoTaskbarsTest):
+    pass
+
+
 if __name__ == "__main__":
     unittest.main()

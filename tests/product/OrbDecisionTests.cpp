@@ -25,8 +25,22 @@ const char* EventName(OrbMouse event)
         return "leave";
     case OrbMouse::LeftButtonDown:
         return "left button";
+    case OrbMouse::MenuEnded:
+        return "menu ended";
     }
     return "?";
+}
+
+// The mouse over the orb, its menu opened and closed, and the mouse moving on over the orb: it
+// lights up again and asks to hear of the next leave, although no leave came in between.
+TEST(OrbMouse, TheOrbLightsUpAgainAfterItsMenu)
+{
+    bool tracking = false;
+    for (const OrbMouse event : {OrbMouse::Move, OrbMouse::MenuEnded})
+        tracking = ReactToMouse(event, tracking, false).Tracking;
+    const OrbReaction next = ReactToMouse(OrbMouse::Move, tracking, false);
+    EXPECT_EQ(next.Frame, HoverFrame);
+    EXPECT_TRUE(next.RequestLeave);
 }
 
 TEST(OrbMouse, EachEventInEachStateGivesItsReaction)
@@ -46,6 +60,10 @@ TEST(OrbMouse, EachEventInEachStateGivesItsReaction)
         {OrbMouse::LeftButtonDown, false, false, {false, false, KeepFrame, true}},
         {OrbMouse::LeftButtonDown, true, true, {true, false, KeepFrame, false}},
         {OrbMouse::LeftButtonDown, false, true, {false, false, KeepFrame, false}},
+        // The right-click menu's end: tracking starts over, the rest frame unless pressed.
+        {OrbMouse::MenuEnded, true, false, {false, false, RestFrame, false}},
+        {OrbMouse::MenuEnded, false, false, {false, false, RestFrame, false}},
+        {OrbMouse::MenuEnded, true, true, {false, false, KeepFrame, false}},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << EventName(c.event) << " tracking=" << c.tracking

@@ -135,7 +135,7 @@ TEST_F(CarriedStripTest, TheBallIsFoundInTheImageAndShrinksWithTheFrames)
     // Room as on Windows 10's taskbar, 40 pixels high: the ball as drawn fits it, though
     // resampling spreads its edge, and is no smaller than it need be.
     ShowFrame(PressedFrame);
-    FitOrb({55, 40});
+    FitOrb({55, 40}, 96);
     EXPECT_LE(Orb.OrbSize.cx, 64);
     EXPECT_GE(Orb.OrbSize.cx, 60);
     EXPECT_EQ(Orb.FrameOrigins[PressedFrame].y, 2 * Orb.OrbSize.cy);
@@ -148,10 +148,44 @@ TEST_F(CarriedStripTest, TheBallIsFoundInTheImageAndShrinksWithTheFrames)
     EXPECT_NEAR((Orb.Ball.left + Orb.Ball.right) / 2.0, Orb.OrbSize.cx / 2.0, 1.5) << Orb.Ball;
     EXPECT_EQ(NotPremultiplied(), 0);
 
-    FitOrb({51, 48});
+    FitOrb({51, 48}, 96);
     EXPECT_EQ(Orb.OrbSize.cx, 77) << "room for the ball as it is (Windows 11's taskbar)";
-    FitOrb({});
+    FitOrb({}, 96);
     EXPECT_EQ(Orb.OrbSize.cx, 77);
+    EXPECT_TRUE(SameRect(Orb.Ball, {14, 3, 63, 51})) << Orb.Ball;
+}
+
+TEST_F(CarriedStripTest, DrawnOncePerScalingAtTheTaskbarMonitorsScaling)
+{
+    // Vista and 7 at 150 %: the frames at 1.5 times their size, the band area's room with them.
+    FitOrb({}, 144);
+    EXPECT_EQ(Orb.OrbSize.cx, 116);
+    EXPECT_EQ(Orb.OrbSize.cy, 132);
+    EXPECT_EQ(Orb.FrameOrigins[PressedFrame].y, 264);
+    EXPECT_EQ(Orb.BandLeft, 116 + 24);
+    EXPECT_NEAR(Orb.Ball.right - Orb.Ball.left, 49 * 1.5, 2) << Orb.Ball;
+    EXPECT_EQ(NotPremultiplied(), 0);
+    // The same scaling again draws nothing: the bitmap stays the one drawn.
+    const HBITMAP drawn = Orb.StripBitmap.Get();
+    FitOrb({}, 144);
+    EXPECT_EQ(Orb.StripBitmap.Get(), drawn);
+
+    // Windows 11 at 150 %: room for the ball at about that scaling, so it is drawn larger, to
+    // within the pixel that resampling spreads its edge by.
+    FitOrb({77, 72}, 144);
+    EXPECT_GE(Orb.OrbSize.cx, 112);
+    EXPECT_LE(Orb.OrbSize.cx, 116);
+    EXPECT_LE(Orb.Ball.bottom - Orb.Ball.top, 72) << Orb.Ball;
+    // Windows 10 at 150 %, 60 pixels high: at that scaling the ball would not fit.
+    FitOrb({86, 60}, 144);
+    EXPECT_LT(Orb.OrbSize.cx, 116);
+    EXPECT_LE(Orb.Ball.bottom - Orb.Ball.top, 60) << Orb.Ball;
+    EXPECT_GE(Orb.Ball.bottom - Orb.Ball.top, 57) << Orb.Ball;
+
+    // Back on a monitor at 100 %.
+    FitOrb({}, 96);
+    EXPECT_EQ(Orb.OrbSize.cx, 77);
+    EXPECT_EQ(Orb.BandLeft, 93);
     EXPECT_TRUE(SameRect(Orb.Ball, {14, 3, 63, 51})) << Orb.Ball;
 }
 

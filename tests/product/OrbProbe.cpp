@@ -281,6 +281,8 @@ int CloseOrb()
 
 int main(int argc, char** argv)
 {
+    // The orb's place and size as they are on the screen, in physical pixels.
+    SetProcessDPIAware();
     const std::string command = argc > 1 ? argv[1] : "";
     int result = 2;
     if (command == "windows")

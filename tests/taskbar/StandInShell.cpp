@@ -65,6 +65,13 @@
 //                                       on, or puts back the procedure it found; state then
 //                                       counts those messages as on_top_calls
 //   standin_shell exit                  asks the shell to end and waits until it has
+//   standin_shell secondary RECT        owns a secondary taskbar ("Shell_SecondaryTrayWnd", as
+//                                       a second monitor's) at RECT with a "Start" child at its
+//                                       left end, until asked to end; a click on that button
+//                                       asks the shell's taskbar for the Start menu, and counts
+//   standin_shell secondary-move RECT   moves the secondary taskbar to RECT
+//   standin_shell secondary-exit        asks the secondary taskbar to end, as a monitor that is
+//                                       unplugged, and waits until its program has ended
 // The taskbar opens its Start menu on WM_SYSCOMMAND SC_TASKLIST and closes it on the next one,
 // and counts both and WM_QUERYENDSESSION; it counts every placement of its band area after its
 // own (state prints band_moves, and the search box's and Task View's rectangles). A command exits with 1 when there is no shell or it
@@ -286,6 +293,19 @@ LRESULT CALLBACK TaskbarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(window, msg, wParam, lParam);
 }
 
+// Moves the window to the rectangle that a WM_COPYDATA carries; 1 when it did.
+LRESULT MoveAsTold(HWND window, LPARAM lParam)
+{
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data->cbData != sizeof(RECT))
+        return 0;
+    RECT to;
+    std::memcpy(&to, data->lpData, sizeof(to));
+    SetWindowPos(window, nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return 1;
+}
+
 HWND CreateAt(DWORD exStyle, const char* className, const char* name, DWORD style,
               const RECT& rect, HWND parent)
 {
@@ -437,16 +457,42 @@ LRESULT CALLBACK ControlProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
         return SubclassTaskbarOnTop(wParam != 0);
     case QueryOnTopCalls:
         return OnTopCalls;
-    case WM_COPYDATA: {
-        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (data->cbData != sizeof(RECT))
-            return 0;
-        RECT to;
-        std::memcpy(&to, data->lpData, sizeof(to));
-        SetWindowPos(Shell.Taskbar.Get(), nullptr, to.left, to.top, to.right - to.left,
-                     to.bottom - to.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 1;
+    case WM_COPYDATA:
+        return MoveAsTold(Shell.Taskbar.Get(), lParam);
+    default:
+        return DefWindowProcA(window, msg, wParam, lParam);
     }
+}
+
+// A secondary taskbar, as a second monitor shows it, in a program of its own so that a test can
+// end it as a monitor unplugged and start another.
+const char SecondaryTaskbarClass[] = "Shell_SecondaryTrayWnd";
+const char SecondaryButtonClass[] = "Start";
+constexpr int SecondaryButtonWidth = 48;
+enum SecondaryMessage : UINT { QuerySecondaryClicks = WM_APP + 30, EndSecondary };
+LRESULT SecondaryClicks = 0;
+
+LRESULT CALLBACK SecondaryButtonProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // Windows opens its one Start menu on this button's monitor; the stand-in's taskbar shows
+    // its own.
+    if (msg == WM_LBUTTONUP) {
+        ++SecondaryClicks;
+        PostMessageA(FindWindowA(TaskbarClass, ""), WM_SYSCOMMAND, SC_TASKLIST, 0);
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK SecondaryTaskbarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case QuerySecondaryClicks:
+        return SecondaryClicks;
+    case EndSecondary:
+        PostQuitMessage(0);
+        return 1;
+    case WM_COPYDATA:
+        return MoveAsTold(window, lParam);
     default:
         return DefWindowProcA(window, msg, wParam, lParam);
     }
@@ -798,12 +844,39 @@ void PrintForeground()
     std::printf(" foreground=%s", className);
 }
 
+HWND FindSecondaryTaskbar()
+{
+    return FindWindowA(SecondaryTaskbarClass, nullptr);
+}
+
+// The secondary taskbar, and every visible orb's rectangle (orb_rects, separated by ";").
+void PrintSecondary()
+{
+    const HWND taskbar = FindSecondaryTaskbar();
+    const HWND button =
+        taskbar ? FindWindowExA(taskbar, nullptr, SecondaryButtonClass, nullptr) : nullptr;
+    LRESULT clicks = -1;
+    if (taskbar)
+        Ask(taskbar, QuerySecondaryClicks, 0, 0, clicks);
+    std::string orbs;
+    for (HWND orb = FindWindowA(OrbClassName, nullptr); orb;
+         orb = FindWindowExA(nullptr, orb, OrbClassName, nullptr))
+        if (IsWindowVisible(orb))
+            orbs += (orbs.empty() ? "" : ";") + RectText(orb, nullptr);
+    std::printf(" secondary=%s secondary_button=%s secondary_button_visible=%d "
+                "secondary_clicks=%ld orb_rects=%s",
+                RectText(taskbar, nullptr).c_str(), RectText(button, nullptr).c_str(),
+                IsWindowVisible(button) ? 1 : 0, static_cast<long>(clicks),
+                orbs.empty() ? "none" : orbs.c_str());
+}
+
 int PrintState()
 {
     PrintShell();
     PrintTaskbar();
     PrintLayout();
     PrintOrb();
+    PrintSecondary();
     PrintZOrder();
     PrintForeground();
     std::printf("\n");
@@ -816,13 +889,13 @@ int Tell(UINT msg, WPARAM wParam)
     return Ask(FindControl(), msg, wParam, 0, answer) && answer ? 0 : 1;
 }
 
-int Move(const RECT& to)
+// Asks the window that moves the taskbar (the shell's control window, or the secondary
+// taskbar itself) to move it.
+int Move(HWND mover, const RECT& to)
 {
     COPYDATASTRUCT data{0, sizeof(to), const_cast<RECT*>(&to)};
     LRESULT answer = 0;
-    return Ask(FindControl(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), answer) && answer
-               ? 0
-               : 1;
+    return Ask(mover, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), answer) && answer ? 0 : 1;
 }
 
 int EndSession(const std::string& outcome)
@@ -848,15 +921,31 @@ int StartClick()
     return 0;
 }
 
-int Exit()
+// Posts the window the message that ends its program and waits until the program has ended.
+int EndProgramOf(HWND window, UINT endMessage)
 {
-    HWND control = FindControl();
     DWORD process = 0;
-    GetWindowThreadProcessId(control, &process);
-    const UniqueKernelObject shell(OpenProcess(SYNCHRONIZE, FALSE, process));
-    if (!shell || !PostMessageA(control, EndShell, 0, 0))
+    GetWindowThreadProcessId(window, &process);
+    const UniqueKernelObject program(OpenProcess(SYNCHRONIZE, FALSE, process));
+    if (!program || !PostMessageA(window, endMessage, 0, 0))
         return 1;
-    return WaitForSingleObject(shell.Get(), AnswerLimitMs) == WAIT_OBJECT_0 ? 0 : 1;
+    return WaitForSingleObject(program.Get(), AnswerLimitMs) == WAIT_OBJECT_0 ? 0 : 1;
+}
+
+int ServeSecondary(const RECT& rect)
+{
+    const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
+    const UniqueBrush buttonBrush(CreateSolidBrush(RGB(40, 120, 200)));
+    RegisterClassWith(SecondaryTaskbarClass, SecondaryTaskbarProc, taskbarBrush.Get());
+    RegisterClassWith(SecondaryButtonClass, SecondaryButtonProc, buttonBrush.Get());
+    // The window goes before the brushes that paint it.
+    const UniqueWindow taskbar(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, SecondaryTaskbarClass,
+                                        "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect,
+                                        nullptr));
+    CreateAt(0, SecondaryButtonClass, "", WS_CHILD | WS_VISIBLE,
+             {0, 0, SecondaryButtonWidth, rect.bottom - rect.top}, taskbar.Get());
+    RunMessageLoop();
+    return 0;
 }
 
 int ForegroundCommand(const std::string& which)
@@ -876,6 +965,9 @@ int ForegroundCommand(const std::string& which)
 
 int main(int argc, char** argv)
 {
+    // Every rectangle given and told is in physical pixels, as the shell's are, whatever the
+    // system's scaling.
+    SetProcessDPIAware();
     const std::string command = argc > 1 ? argv[1] : "";
     const std::string argument = argc > 2 ? argv[2] : "";
     ShellShape shape;
@@ -890,7 +982,13 @@ int main(int argc, char** argv)
     else if (command == "state")
         result = PrintState();
     else if (command == "move" && argc == 3 && ParseRect(argv[2], taskbar))
-        result = Move(taskbar);
+        result = Move(FindControl(), taskbar);
+    else if (command == "secondary" && argc == 3 && ParseRect(argv[2], taskbar))
+        result = ServeSecondary(taskbar);
+    else if (command == "secondary-move" && argc == 3 && ParseRect(argv[2], taskbar))
+        result = Move(FindSecondaryTaskbar(), taskbar);
+    else if (command == "secondary-exit")
+        result = EndProgramOf(FindSecondaryTaskbar(), EndSecondary);
     else if (command == "menu" && (argument == "show" || argument == "hide"))
         result = Tell(ShowStartMenu, argument == "show");
     else if (command == "foreground")
@@ -909,7 +1007,7 @@ int main(int argc, char** argv)
     else if (command == "on-top" && (argument == "subclass" || argument == "restore"))
         result = Tell(SubclassOnTop, argument == "subclass");
     else if (command == "exit")
-        result = Exit();
+        result = EndProgramOf(FindControl(), EndShell);
     std::fflush(stdout);
     return result;
 }

@@ -25,17 +25,23 @@ TEST(OrbPlace, CornerIsRightOfAndAboveTheStartButtons)
 {
     const struct {
         RECT button;
+        UINT dpi;
         POINT corner;
     } cases[] = {
-        {{0, 1000, 54, 1030}, {8, 993}},
-        {{0, 738, 58, 768}, {8, 731}},
-        {{0, 0, 60, 40}, {8, -7}},
-        {{1900, 20, 1960, 60}, {1908, 13}},
-        {{-1280, 400, -1220, 430}, {-1272, 393}},  // a monitor left of the primary one
+        {{0, 1000, 54, 1030}, 96, {8, 993}},
+        {{0, 738, 58, 768}, 96, {8, 731}},
+        {{0, 0, 60, 40}, 96, {8, -7}},
+        {{1900, 20, 1960, 60}, 96, {1908, 13}},
+        {{-1280, 400, -1220, 430}, 96, {-1272, 393}},  // a monitor left of the primary one
+        // The offsets scale with the taskbar's monitor: 12 and -10.5 (away from zero) at 150 %.
+        {{0, 1000, 81, 1045}, 144, {12, 989}},
+        {{1024, 576, 1105, 621}, 144, {1036, 565}},
+        {{0, 1000, 108, 1060}, 192, {16, 986}},
+        {{0, 1000, 67, 1037}, 120, {10, 991}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << c.button);
-        const POINT corner = OrbCorner(c.button);
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " at " << c.dpi << " dpi");
+        const POINT corner = OrbCorner(c.button, c.dpi);
         EXPECT_EQ(corner.x, c.corner.x);
         EXPECT_EQ(corner.y, c.corner.y);
     }
