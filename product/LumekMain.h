@@ -6,7 +6,6 @@
 #include "OrbPicture.h"
 
 // In an OrbReaction: leave the picture as it is.
-constexpr int KeepFrame = -1;
 
 // MenuEnded: the orb's right-click menu has closed. Its loop had the mouse and may have ended
 // the orb's leave tracking without a leave.
@@ -16,7 +15,7 @@ enum class OrbMouse { Move, Leave, LeftButtonDown, MenuEnded };
 struct OrbReaction {
     bool Tracking;       // a leave notification is pending afterwards
     bool RequestLeave;   // ask for a leave notification now
-    int Frame;           // the frame to show, or KeepFrame
+    OrbFrame Frame;      // the frame to show, or KeepFrame
     bool OpenStartMenu;  // ask the taskbar for its Start menu
 };
 OrbReaction ReactToMouse(OrbMouse event, bool tracking, bool pressed);

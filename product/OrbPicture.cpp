@@ -166,14 +166,16 @@ void PrepareOrbImage()
     ShowFrame(RestFrame);
 }
 
-void ShowFrame(int frame)
+void ShowFrame(OrbFrame frame)
 {
     Orb.ShownFrame = frame;
     ShowFrameIn(Orb.OrbWindow, frame);
 }
 
-void ShowFrameIn(HWND orbWindow, int frame)
+void ShowFrameIn(HWND orbWindow, OrbFrame frame)
 {
+    if (!IsStripFrame(frame))
+        return;
     UpdateLayeredWindow(orbWindow, Orb.ScreenDC.Get(), nullptr, &Orb.OrbSize, Orb.MemoryDC.Get(),
                         &Orb.FrameOrigins[frame], 0, &Orb.Blend, ULW_ALPHA);
 }

@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include "GDIImage.h"
+#include "OrbFrame.h"
 #include "UniqueHandle.h"
 
-enum OrbFrame : int { RestFrame = 0, HoverFrame = 1, PressedFrame = 2 };
-constexpr int FrameCount = 3;
+
 
 struct OrbState {
     GDIImage Strip;
@@ -29,7 +29,7 @@ struct OrbState {
     // scaling it was drawn at; no scaling (0) before the first fitting.
     SIZE FittedRoom{};
     UINT FittedDpi = 0;
-    int ShownFrame = RestFrame;
+    OrbFrame ShownFrame = RestFrame;
     bool Tracking = false;
     bool Pressed = false;
     UniqueMenu OrbMenu;
@@ -57,9 +57,9 @@ RECT OpaqueBox(const BYTE* topRow, int stride, SIZE frame, int frames);
 // Draws the strip once into the memory DC and shows the rest frame.
 void PrepareOrbImage();
 // Shows one frame in the primary orb; position and z-order stay as they are.
-void ShowFrame(int frame);
+void ShowFrame(OrbFrame frame);
 // Shows one frame of the picture in an orb window, the primary one's or another's.
-void ShowFrameIn(HWND orbWindow, int frame);
+void ShowFrameIn(HWND orbWindow, OrbFrame frame);
 // Draws the frames at the scaling (dpi) so that the ball fits the room: at that scaling where it
 // fits (and for no room, 0 x 0), else smaller, until the ball as drawn fits; the band area's
 // room beside them at that scaling too. Does nothing for the room and scaling it last fitted:

@@ -15,7 +15,7 @@
 #include "WinHook.h"
 
 ShellWindows Shell;
-bool Hooked = false;
+HWND HookedTaskbar = nullptr;
 
 namespace {
 
@@ -58,10 +58,6 @@ constexpr UINT KeepPlaceAndSize = SWP_NOSIZE | SWP_NOMOVE;
 // keyboard, and taking it would close the Start menu that it shows open and take the focus
 // from the window the user works in whenever the taskbar moves.
 constexpr UINT LeaveActivation = SWP_NOACTIVATE;
-
-// The taskbar that was taken over. The shell's windows are looked up again whenever the Start
-// menu is gone, so Shell.TaskbarWindow alone cannot tell that the taskbar was replaced.
-HWND HookedTaskbar = nullptr;
 
 using GetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 
@@ -198,7 +194,6 @@ void UndoSubclassing()
 
 void TakeOverTaskbar()
 {
-    Hooked = true;
     HookedTaskbar = Shell.TaskbarWindow;
     // The taskbar's own process shows its Start button again however this process ends.
     WinHook::ForwardMessagesOf(Shell.TaskbarWindow, TaskbarCallback);
@@ -214,7 +209,6 @@ void TakeOverTaskbar()
 void LetTaskbarGo()
 {
     UndoSubclassing();
-    Hooked = false;
     HookedTaskbar = nullptr;
     ShowWindow(Orb.OrbWindow, SW_HIDE);
 }
@@ -238,7 +232,7 @@ std::vector<FoundTaskbar> FindSecondaryTaskbars()
     return found;
 }
 
-void ShowSecondaryFrame(TaskbarOrb& orb, int frame)
+void ShowSecondaryFrame(TaskbarOrb& orb, OrbFrame frame)
 {
     orb.ShownFrame = frame;
     orb.ShownSize = Orb.OrbSize;
@@ -569,7 +563,7 @@ bool ShowsPressed(HWND orbWindow)
     return Orb.Pressed && orbWindow == (MenuOrb ? MenuOrb : Orb.OrbWindow);
 }
 
-void ShowOrbFrame(HWND orbWindow, int frame)
+void ShowOrbFrame(HWND orbWindow, OrbFrame frame)
 {
     TaskbarOrb* secondary = SecondaryOrbOf(orbWindow);
     if (secondary)
@@ -604,13 +598,13 @@ void CALLBACK FastTick(HWND, UINT, UINT_PTR, DWORD)
         FollowSecondaryTaskbar(orb);
     // Without the hook library the taskbar's moves go unheard, and Windows 11's Start button
     // moves with the programs' buttons while the taskbar stays where it is: the tick looks.
-    if (Hooked && (Shell.Shape == TaskbarShape::Xaml || !WinHook::Loaded()))
+    if (HookedTaskbar && (Shell.Shape == TaskbarShape::Xaml || !WinHook::Loaded()))
         PositionOrb();
 }
 
 void CALLBACK SlowTick(HWND, UINT, UINT_PTR, DWORD)
 {
-    const TaskbarStep step = NextTaskbarStep(Hooked, Shell.TaskbarWindow,
+    const TaskbarStep step = NextTaskbarStep(HookedTaskbar != nullptr, Shell.TaskbarWindow,
                                              IsWindow(Shell.TaskbarWindow), HookedTaskbar);
     if (step == TaskbarStep::LookForTaskbar) {
         if (FindShellWindows()) {
@@ -681,7 +675,7 @@ void NoteDisplayChange()
 void NoteScalingChange()
 {
     ForgetMonitor(TaskbarScale);
-    if (Hooked)
+    if (HookedTaskbar)
         PositionOrb();
 }
 

@@ -9,6 +9,8 @@
 // messages as they happen; two timers of the orb window do the rest.
 #include <windows.h>
 
+#include "OrbFrame.h"
+
 // What the taskbar holds, which tells its shape.
 struct TaskbarContents {
     bool ClassicStartButton;  // the Start button is a "Button", as on Vista and 7
@@ -38,8 +40,10 @@ struct ShellWindows {
 };
 
 extern ShellWindows Shell;
-// True while the orb has taken over a taskbar: its Start button hidden, the taskbar subclassed.
-extern bool Hooked;
+// The taskbar that the orb has taken over (its Start button hidden, the taskbar subclassed), or
+// null. The shell's windows are looked up again whenever the Start menu is gone, so
+// Shell.TaskbarWindow alone cannot tell that the taskbar was replaced.
+extern HWND HookedTaskbar;
 
 // Decisions on plain values.
 
@@ -136,7 +140,7 @@ void OpenStartMenuFrom(HWND orbWindow);
 // True for the orb whose Start menu is open.
 bool ShowsPressed(HWND orbWindow);
 // Shows a frame in an orb, the primary one or a secondary taskbar's.
-void ShowOrbFrame(HWND orbWindow, int frame);
+void ShowOrbFrame(HWND orbWindow, OrbFrame frame);
 // Looks for the secondary taskbars (Windows 8 and later, one per monitor): an orb for each new
 // one that has a Start button, none any more for one that is gone or hidden.
 void FollowSecondaryTaskbars();

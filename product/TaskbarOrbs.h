@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "OrbFrame.h"
 #include "UniqueHandle.h"
 
 // Every orb window, the primary one's too: hidden until it has a Start button to cover, off the
@@ -22,7 +23,7 @@ struct TaskbarOrb {
     // The picture's size when the frame was last put into the window: a picture drawn anew at
     // another size is shown again.
     SIZE ShownSize{};
-    int ShownFrame = 0;
+    OrbFrame ShownFrame = RestFrame;
     bool Tracking = false;
 };
 

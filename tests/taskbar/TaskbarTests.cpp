@@ -696,9 +696,9 @@ TEST_F(ShellWindowsTest, OnAnImmersiveTaskbarTheBallIsCentredOnTheStartButton)
         << WindowRectOf(Orb.OrbWindow);
     // The button moves with the programs' buttons; the taskbar does not.
     SetWindowPos(start, nullptr, 446, 0, 44, 48, SWP_NOZORDER | SWP_NOACTIVATE);
-    Hooked = true;
+    HookedTaskbar = taskbar.Get();
     FastTick(nullptr, WM_TIMER, 0, 0);
-    Hooked = false;
+    HookedTaskbar = nullptr;
     EXPECT_TRUE(SameRect(WindowRectOf(Orb.OrbWindow), {430, 717, 507, 805}))
         << WindowRectOf(Orb.OrbWindow);
 }
