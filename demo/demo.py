@@ -14,6 +14,7 @@ pictures of the product at work, uninstalls it and prints what is left; five tim
 Every picture lands in build/demo/, one folder a run.
 """
 import contextlib
+import pathlib
 import shutil
 import subprocess
 import tempfile
@@ -24,11 +25,11 @@ from winelab.build import BUILD_DIR as BUILD, ROOT
 from winelab.display import SCREEN_HEIGHT, SCREEN_WIDTH
 from winelab.lumek import (INSTALL_DIRS, RUN_KEY, SETUP_FOLDER, UNINSTALL_KEY, install_dir,
                           install_product, product, run_setup)
-from winelab.orb import (FRAME_HEIGHT, HOVER, ORB_CENTRE, REST, SCALED_LAYOUT, SHELL_LAYOUTS,
-                         TWO_MONITORS, StandInShell, ball_on_button, start_secondary_taskbar,
-                         choose_from_orb_menu, open_orb_menu, orbprobe, rect_of,
-                         save_orb_screenshots, taskbar_state, wait_for_frame,
-                         wait_for_orb_on_button)
+from winelab.orb import (FRAME_HEIGHT, HOVER, ORB_CENTRE, PRESSED, REST, ball_centre,
+                         ball_on_button, choose_from_orb_menu, open_orb_menu, orb_as_on_windows7,
+                         orb_placed, orbprobe, wait_for_frame)
+from winelab.standin import (SCALED_LAYOUT, SHELL_LAYOUTS, TWO_MONITORS, StandInShell, rect_of,
+                             start_secondary_taskbar, taskbar_state)
 
 PICTURES = BUILD / "demo"
 DOCS = ROOT / "docs"
@@ -40,6 +41,54 @@ MENU_HOST = "StartMenuExperienceHost.exe"
 ABOUT_ROW, START_WITH_WINDOWS_ROW = 2, 3
 AWAY = (1000, 400)  # a place for the mouse away from the orb, its menus and the taskbar
 MARGIN = 16  # around what a cropped picture shows
+
+
+def wait_for_orb_on_button(prefix, timeout=30, placed=orb_as_on_windows7):
+    """Waits until the orb sits on the Start button of the taskbar there (Wine's own, or a
+    stand-in's) as placed says it should; its rectangle."""
+    state = prefix.wait_for(lambda: orb_placed(s := taskbar_state(prefix), placed) and s,
+                            timeout=timeout)
+    assert state, f"the orb is not on the Start button: {taskbar_state(prefix)}"
+    return rect_of(state["orb"])
+
+
+@contextlib.contextmanager
+def standin_start_menu(prefix, orb):
+    """Holds a Start menu open: the stand-in's, shown alone, whatever the taskbar."""
+    start_menu = StandInShell(prefix, dock=None)
+    try:
+        yield
+    finally:
+        start_menu.exit()
+
+
+def save_orb_screenshots(prefix, folder, timeout=30, start_menu=standin_start_menu,
+                         placed=orb_as_on_windows7):
+    """With the product started in the prefix, waits until the orb sits on the Start button of
+    the taskbar there (Wine's own, or a stand-in's) as placed says it should, and saves what the
+    screen shows at rest (rest.png), with the mouse over the orb (hover.png) and while a Start
+    menu is open (pressed.png), which start_menu(prefix, orb's rectangle), a context manager,
+    holds open. Returns the orb's rectangle and the three paths."""
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    orb = wait_for_orb_on_button(prefix, timeout, placed)
+    corner, size = orb[:2], (orb[2] - orb[0], orb[3] - orb[1])
+    shots = {name: folder / f"{name}.png" for name in ("rest", "hover", "pressed")}
+    prefix.xdotool("mousemove", 1000, 10)
+    assert wait_for_frame(prefix, corner, REST, size=size), "the orb does not show its rest frame"
+    prefix.screenshot(shots["rest"])
+    # The ball's middle may lie below the screen's edge on a low taskbar: point at its
+    # visible part.
+    centre = ball_centre(orb)
+    prefix.xdotool("mousemove", centre[0], min(centre[1], SCREEN_HEIGHT - 4))
+    assert wait_for_frame(prefix, corner, HOVER, size=size), \
+        "the orb does not show its hover frame"
+    prefix.screenshot(shots["hover"])
+    with start_menu(prefix, orb):
+        assert wait_for_frame(prefix, corner, PRESSED, size=size), \
+            "the orb does not show its pressed frame"
+        prefix.screenshot(shots["pressed"])
+    return orb, shots
 
 
 def show_install_dir(prefix):

@@ -3,7 +3,7 @@ a missing value from a failed query, and a 64-bit prefix runs a 64-bit desktop s
 import unittest
 
 from winelab import Prefix, RegistryError, pe
-from winelab.orb import taskbar_state
+from winelab.standin import taskbar_state
 from winelab.prefix import process_bits
 
 KEY = r"HKCU\Software\LumekTest"

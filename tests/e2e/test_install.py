@@ -11,7 +11,7 @@ from winelab import Prefix, pe
 from winelab.build import BIN, BIN64, FIXTURES
 from winelab.lumek import (FLAG_PNG, INSTALL_DIR, PRODUCT, SETUP_FOLDER, UNINSTALL_KEY,
                            install_dir, place_setup, run_setup, start_setup)
-from winelab.orb import taskbar_state
+from winelab.standin import taskbar_state
 
 # What lands in the installation folder, and where each file's bytes come from.
 PAYLOADS = {

@@ -13,7 +13,8 @@ from winelab import Prefix, pe
 from winelab.build import BIN, BIN64
 from winelab.lumek import (FLAG_PNG, INSTALL_DIRS, RUN_KEY, UNINSTALL_KEY, install_dir, product,
                            run_setup)
-from winelab.orb import StandInShell, choose_from_orb_menu, rect_of
+from winelab.orb import choose_from_orb_menu
+from winelab.standin import StandInShell, rect_of
 from winelab.prefix import process_bits
 
 # An installation as the installer left it while it carried the 32-bit build alone.

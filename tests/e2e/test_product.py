@@ -15,8 +15,8 @@ import unittest
 from winelab import Prefix
 from winelab.lumek import PRODUCT, QUOTED_PRODUCT, RUN_KEY, install_product
 from winelab.orb import (FRAME_HEIGHT, FRAME_WIDTH, HOVER, ORB_CENTRE, PRESSED, REST,
-                         StandInShell, choose_from_orb_menu, frame_on_screen, open_orb_menu,
-                         orbprobe)
+                         choose_from_orb_menu, frame_on_screen, open_orb_menu, orbprobe)
+from winelab.standin import StandInShell
 
 WS_CLIPSIBLINGS = 0x04000000  # the system adds it to every top-level window
 AWAY = (600, 400)             # a point of the desktop far from the orb

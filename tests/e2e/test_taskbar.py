@@ -17,10 +17,10 @@ import unittest
 
 from winelab import Prefix
 from winelab.lumek import install_product, product
-from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, SCALED_LAYOUT, TWO_MONITORS,
-                         StandInShell, ball_centre, ball_of, ball_on_button, choose_from_orb_menu,
-                         frame_on_screen, orb_placed, rect_of, rect_text, start_secondary_taskbar,
-                         taskbar_state, wait_for_frame)
+from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, ball_centre, ball_of, ball_on_button,
+                         choose_from_orb_menu, frame_on_screen, orb_placed, wait_for_frame)
+from winelab.standin import (SCALED_LAYOUT, TWO_MONITORS, StandInShell, rect_of, rect_text,
+                             start_secondary_taskbar, taskbar_state)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16

@@ -11,7 +11,7 @@ from winelab import Prefix
 from winelab.build import FIXTURES
 from winelab.lumek import (INSTALL_DIR, PRODUCT, QUOTED_PRODUCT, RUN_KEY, UNINSTALL_KEY,
                            install_dir, run_setup)
-from winelab.orb import StandInShell
+from winelab.standin import StandInShell
 
 from test_uninstall import layout
 
