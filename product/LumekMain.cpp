@@ -45,7 +45,6 @@ void OnCreate(HWND window)
     if (Orb.OrbWindow)
         return;
     Orb.OrbWindow = window;
-    Orb.ScreenDC.Reset(GetWindowDC(nullptr));
     Orb.OrbMenu = BuildOrbMenu();
 }
 

@@ -7,7 +7,6 @@
 
 using namespace Gdiplus::DllExports;
 
-OrbState Orb;
 
 namespace {
 
@@ -157,6 +156,7 @@ RECT OpaqueBox(const BYTE* topRow, int stride, SIZE frame, int frames)
 
 void PrepareOrbImage()
 {
+    Orb.ScreenDC.Reset(GetWindowDC(nullptr));
     const StripLayout image = ImageLayout();
     Orb.BandLeft = image.BandLeft;
     DrawStripAt(image.OrbSize);

@@ -96,7 +96,6 @@ protected:
                                       0, 10, 10, nullptr, nullptr, windowClass.hInstance,
                                       nullptr));
         Orb.OrbWindow = window_.Get();
-        Orb.ScreenDC.Reset(GetWindowDC(nullptr));
         PrepareOrbImage();
     }
     void TearDown() override

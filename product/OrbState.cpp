@@ -1,0 +1,3 @@
+#include "OrbState.h"
+
+OrbState Orb;
