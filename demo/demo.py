@@ -351,7 +351,7 @@ def start_demo_shell(prefix, look=None):
         "the demo shell did not start"
 
 
-# Scaled displays and two monitors, on tests/taskbar's stand-in shell.
+# Scaled displays and two monitors, on tests/product's stand-in shell.
 
 def taken_over(state):
     return state["orb_visible"] == "1" and state["button_visible"] == "0"

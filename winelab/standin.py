@@ -1,4 +1,4 @@
-"""tests/taskbar's stand-in for the Windows shell, driven from Linux: its layouts, its commands
+"""tests/product's stand-in for the Windows shell, driven from Linux: its layouts, its commands
 and what it says of the taskbar, the orb and the z-order."""
 from .build import ARCH_FIXTURES, FIXTURES
 
@@ -62,7 +62,7 @@ def taskbar_state(prefix):
 
 
 class StandInShell:
-    """tests/taskbar's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
+    """tests/product's standin_shell.exe: a taskbar ("Shell_TrayWnd") with a Start button and
     a band area laid out as SHELL_LAYOUTS[dock] (WINDOWS10_LAYOUTS, WINDOWS11_LAYOUTS for those
     shapes), and a hidden Start menu ("DV2ControlHost"), in a prefix whose own taskbar is off;
     options as the stand-in's serve command takes them (windows10, windows11, no-start-button,

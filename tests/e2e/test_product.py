@@ -5,7 +5,7 @@ a start without the image strip.
 The product is laid out as the installer lays it out (C:\\Program Files\\Lumek\\ with
 Resources\\Flag.png) by copying the built files; orbprobe.exe looks at its windows from inside
 the prefix, and what the orb shows is read from the prefix's display. The orb sits on the
-Start button of tests/taskbar's stand-in shell, whose taskbar leaves the whole orb on the
+Start button of tests/product's stand-in shell, whose taskbar leaves the whole orb on the
 screen (Wine's own taskbar is too low for that).
 """
 import re

@@ -4,7 +4,7 @@ the product ends, is not steered by another program through the hook library, ke
 program's later subclass when the product lets go, and loses its orb only when the session
 really ends.
 
-On tests/taskbar's stand-in shell with the installed product, in a 32-bit prefix and, with the
+On tests/product's stand-in shell with the installed product, in a 32-bit prefix and, with the
 64-bit build and a 64-bit stand-in, in a 64-bit one.
 """
 import os

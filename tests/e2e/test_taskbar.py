@@ -7,7 +7,7 @@ Windows 10's (search box and Task View beside the Start button, which keep their
 on one shaped as Windows 11's, where the orb covers the Start button that moves with the
 programs' buttons. On Windows 10's and 11's the Start menu is titled as on a French Windows.
 
-The taskbar is tests/taskbar's stand-in shell (Wine's own lays itself out anew whenever it
+The taskbar is tests/product's stand-in shell (Wine's own lays itself out anew whenever it
 likes and has no Start menu window), in a prefix whose own taskbar is off. Each test starts
 its own stand-in and product and ends both. The scenarios run here in a 32-bit prefix, and in
 test_taskbar64.py in a 64-bit one.

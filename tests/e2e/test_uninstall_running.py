@@ -3,7 +3,7 @@ scripted list): the installed product on a taskbar is asked to close, ends by it
 the Start button back, and everything is removed; a copy that neither closes nor may be
 terminated leaves everything in place, with one message and exit code 2.
 
-The taskbar is tests/taskbar's stand-in shell, in a prefix whose own taskbar is off.
+The taskbar is tests/product's stand-in shell, in a prefix whose own taskbar is off.
 """
 import unittest
 
