@@ -22,7 +22,7 @@ import time
 from winelab import Prefix, pe
 from winelab.build import BIN, BIN64, BUILD_DIR, ROOT
 from winelab.lumek import FLAG_PNG, SETUP_FOLDER, UNINSTALL_KEY, install_dir
-from winelab.orb import StandInShell
+from winelab.standin import TWO_MONITORS, StandInShell, start_secondary_taskbar, taskbar_state
 
 BENCH = BUILD_DIR / "bench"
 BENCH64 = BUILD_DIR / "x64" / "bench"
@@ -318,11 +318,26 @@ def reinstall_runs(table):
 # that what its calls cost the prefix's wineserver, its shell (explorer.exe, and the stand-in
 # shell where there is one) and its display's X server is counted as its own; all of them run
 # through the same 60 s window, and each window is a fresh set of prefixes.
-# Each desktop: its name in the table, the prefix's architecture, whether the stand-in shell
-# replaces Wine's taskbar, and the programs that run at rest there, the product first.
-DESKTOPS = [("Wine's taskbar", "win32", False, ["Lumek", "two timers", "GDI+ image"]),
-            ("stand-in shell with Start menu", "win32", True, ["Lumek", "two timers"]),
-            ("64-bit, Wine's taskbar", "win64", False, ["Lumek", "two timers", "GDI+ image"])]
+def two_taskbars(prefix):
+    """The stand-in shell's taskbar on the left half of a wide screen and a secondary taskbar
+    on the right half, as on two monitors."""
+    StandInShell(prefix)
+    start_secondary_taskbar(prefix)
+    if not prefix.wait_for(lambda: taskbar_state(prefix)["secondary"] != "none", timeout=20):
+        raise RuntimeError("the secondary taskbar did not start")
+
+
+# Each desktop: its name in the table, how its prefixes are made (Prefix's arguments), what
+# starts the shell in place of Wine's taskbar (None: Wine's taskbar stays), and the programs
+# that run at rest there, the product first.
+STAND_IN = {"shell_taskbar": False}
+DESKTOPS = [("Wine's taskbar", {}, None, ["Lumek", "two timers", "GDI+ image"]),
+            ("stand-in shell with Start menu", STAND_IN, StandInShell, ["Lumek", "two timers"]),
+            ("64-bit, Wine's taskbar", {"arch": "win64"}, None,
+             ["Lumek", "two timers", "GDI+ image"]),
+            ("stand-in shell with a secondary taskbar, 2048 x 768",
+             {**STAND_IN, "screen": TWO_MONITORS}, two_taskbars,
+             ["Lumek", "two timers", "GDI+ image"])]
 BASELINE_FOLDERS = {"win32": BENCH, "win64": BENCH64}
 
 
@@ -356,10 +371,22 @@ def prefix_processes(prefix):
     return found
 
 
+def orb_on_every_taskbar(prefix):
+    """Whether the screen shows an orb for the shell's taskbar and for the secondary one, where
+    there is one."""
+    state = taskbar_state(prefix)
+    taskbars = 1 if state["secondary"] == "none" else 2
+    orbs = 0 if state["orb_rects"] == "none" else len(state["orb_rects"].split(";"))
+    return orbs == taskbars
+
+
 def start_product(prefix):
+    """Installs and starts the product; its process, once its orb is on every taskbar."""
     width, height = orb_size()
     setup = copy_into(prefix, BIN / "LumekSetup.exe", SETUP_FOLDER)
     wine_figures(prefix, BENCH / "OrbWatch.exe", "launch", setup, width, height)
+    if not prefix.wait_for(lambda: orb_on_every_taskbar(prefix), timeout=30):
+        raise RuntimeError(f"the product has no orb on every taskbar: {taskbar_state(prefix)}")
     return prefix.process_ids("Lumek.exe")[0]
 
 
@@ -386,13 +413,13 @@ def rest_window():
     and its resident memory at the end."""
     running = {}
     try:
-        for desktop, arch, stand_in, programs in DESKTOPS:
+        for desktop, options, shell, programs in DESKTOPS:
             for program in programs:
-                prefix = Prefix(arch=arch, shell_taskbar=not stand_in)
+                prefix = Prefix(**options)
                 # Closed at the end even when the program does not start.
                 running[desktop, program] = prefix, None
-                if stand_in:
-                    StandInShell(prefix)
+                if shell:
+                    shell(prefix)
                 running[desktop, program] = prefix, AT_REST[program](prefix)
         # Past the start-up of the last programs and of the Wine desktop's own work.
         time.sleep(3)
