@@ -288,7 +288,9 @@ void HoldLibrary()
 
 bool CallerAlive()
 {
-    if (WaitForSingleObject(Target.CallerProcess, 0) != WAIT_TIMEOUT)
+    // A caller that this process may not open (one at a higher integrity level) is known by its
+    // callback dialog alone.
+    if (Target.CallerProcess && WaitForSingleObject(Target.CallerProcess, 0) != WAIT_TIMEOUT)
         return false;
     if (!Target.CallbackDialog)
         return true;
