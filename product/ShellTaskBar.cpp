@@ -239,6 +239,16 @@ void ShowSecondaryFrame(TaskbarOrb& orb, OrbFrame frame)
     ShowFrameIn(orb.OrbWindow.Get(), frame);
 }
 
+// Moves an orb window, now at that place, to the corner when it is not there already. Its place
+// only: its layer is the topmost rule's, which may just have put it below a window that covers
+// the taskbar.
+void MoveOrbTo(HWND orbWindow, const RECT& now, POINT corner)
+{
+    if (OrbMustMove(now, corner))
+        SetWindowPos(orbWindow, nullptr, corner.x, corner.y, Orb.OrbSize.cx, Orb.OrbSize.cy,
+                     SWP_NOZORDER | LeaveActivation);
+}
+
 // Where a secondary taskbar's orb goes: as the primary's on a taskbar of the same shape, in the
 // picture drawn for the primary's.
 bool SecondaryCorner(const TaskbarOrb& orb, POINT& corner)
@@ -262,9 +272,7 @@ void FollowSecondaryTaskbar(TaskbarOrb& orb)
         return;
     if (orb.ShownSize.cx != Orb.OrbSize.cx || orb.ShownSize.cy != Orb.OrbSize.cy)
         ShowSecondaryFrame(orb, orb.ShownFrame);
-    if (OrbMustMove(now, corner))
-        SetWindowPos(orb.OrbWindow.Get(), nullptr, corner.x, corner.y, Orb.OrbSize.cx,
-                     Orb.OrbSize.cy, SWP_NOZORDER | LeaveActivation);
+    MoveOrbTo(orb.OrbWindow.Get(), now, corner);
 }
 
 void TakeOverSecondaryTaskbar(const FoundTaskbar& found)
@@ -469,11 +477,7 @@ void PositionOrb()
     if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb) ||
         !FitOrbTo(button, corner))
         return;
-    // Its place only: its layer is the topmost rule's, which may just have put it below a
-    // window that covers the taskbar.
-    if (OrbMustMove(orb, corner))
-        SetWindowPos(Orb.OrbWindow, nullptr, corner.x, corner.y, Orb.OrbSize.cx,
-                     Orb.OrbSize.cy, SWP_NOZORDER | LeaveActivation);
+    MoveOrbTo(Orb.OrbWindow, orb, corner);
 }
 
 int ZOrderIndex(HWND window)
