@@ -5,6 +5,7 @@
 #include "SetupState.h"
 
 #include <cwctype>
+#include <string>
 
 namespace {
 
@@ -25,6 +26,22 @@ bool FindPayload(const std::wstring& name, const std::wstring& type, PayloadByte
     payload.bytes = loaded ? LockResource(loaded) : nullptr;
     payload.size = found ? SizeofResource(nullptr, found) : 0;
     return payload.bytes != nullptr;
+}
+
+// True when the file holds exactly the payload's bytes. It is opened for reading alongside
+// whoever has it loaded: a library that the shell still holds can be read, never replaced.
+bool HoldsPayload(const std::wstring& path, const PayloadBytes& payload)
+{
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart != payload.size)
+        return false;
+    std::string bytes(payload.size, '\0');
+    DWORD read = 0;
+    return ReadFile(file.Get(), &bytes[0], payload.size, &read, nullptr) && read == payload.size
+        && bytes.compare(0, read, static_cast<const char*>(payload.bytes), payload.size) == 0;
 }
 
 // Tries other names when one is taken, by another run or by whatever else is in the folder.
@@ -143,6 +160,14 @@ bool ExtractPayload(const PayloadEntry& payload)
 Extraction ExtractPayloadIfMissing(const PayloadEntry& payload)
 {
     if (FileExists(InstalledPath(payload)))
+        return Extraction::Kept;
+    return ExtractPayload(payload) ? Extraction::Written : Extraction::Failed;
+}
+
+Extraction ExtractPayloadIfDifferent(const PayloadEntry& payload)
+{
+    PayloadBytes bytes;
+    if (FindPayload(payload.Name, payload.Type, bytes) && HoldsPayload(InstalledPath(payload), bytes))
         return Extraction::Kept;
     return ExtractPayload(payload) ? Extraction::Written : Extraction::Failed;
 }

@@ -27,6 +27,11 @@ enum class Extraction { Written, Kept, Failed };
 // Extracts the payload only when InstallDir + its folder + its name does not exist.
 Extraction ExtractPayloadIfMissing(const PayloadEntry& payload);
 
+// Extracts the payload only when InstallDir + its folder + its name does not hold exactly the
+// payload's bytes already: a file in use elsewhere (a hook library that the shell has not let go
+// of yet) need not be replaced by the same bytes.
+Extraction ExtractPayloadIfDifferent(const PayloadEntry& payload);
+
 // Extracts each of SetupState.ResourceNames missing from the resources folder, in order;
 // false at the first one that cannot be written.
 bool ExtractMissingResources();

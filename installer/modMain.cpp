@@ -41,14 +41,16 @@ bool WriteProduct()
 // The update point: an existing product executable is replaced when it is not the one this
 // installer carries (any difference of version, older or newer, or another architecture). The
 // hook library goes with it: the product would otherwise load the library of another version,
-// and an older one left the shell open to any program.
+// and an older one left the shell open to any program. One that is already the carried library
+// stays: the shell may still hold it for a while after a copy of the product has ended.
 bool UpdateExistingProduct()
 {
     if (!Setup.AppExisted)
         return true;
     if (IsCarriedProduct(InstalledProduct(), OwnExePath(), Setup.Build.Machine))
         return true;
-    return ExtractPayload(Setup.Build.HookLibrary) && WriteProduct();
+    return ExtractPayloadIfDifferent(Setup.Build.HookLibrary) != Extraction::Failed
+        && WriteProduct();
 }
 
 // The product written beside a hook library of another architecture could not load it.

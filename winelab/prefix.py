@@ -256,6 +256,19 @@ class Prefix:
         """Linux process ids of this prefix's running Windows processes whose image is `name`."""
         return [pid for pid, _ in self._running(name)]
 
+    def maps(self, name, file_name):
+        """Whether one of this prefix's running Windows processes whose image is `name` has a
+        file named `file_name` mapped (a library loaded, say)."""
+        ending = "/" + file_name.lower()
+        for pid in self.process_ids(name):
+            try:
+                lines = pathlib.Path(f"/proc/{pid}/maps").read_text(errors="replace").lower()
+            except OSError:
+                continue
+            if any(line.rstrip().endswith(ending) for line in lines.splitlines()):
+                return True
+        return False
+
     def kill(self, name):
         """Ends this prefix's processes whose image is `name`, as a crash would, and waits."""
         for pid, _ in self._running(name):

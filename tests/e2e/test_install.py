@@ -290,10 +290,29 @@ class ExistingInstallation(InstallerScenario):
             with self.subTest(product=product):
                 self.stop_product()
                 shutil.copy(FIXTURES / product, self.folder / "Lumek.exe")
+                # A new file, as a replacement makes one: the shell may still have the old
+                # one loaded, and its code must not change beneath it.
+                (self.folder / "StartHook.dll").unlink()
                 (self.folder / "StartHook.dll").write_bytes(older)
                 self.install()
                 library = (self.folder / "StartHook.dll").read_bytes()
                 self.assertEqual(library == PAYLOADS["StartHook.dll"].read_bytes(), replaced)
+
+    def test_an_update_keeps_the_carried_hook_library_that_the_shell_still_holds(self):
+        shell_holds_library = lambda: self.prefix.maps("explorer.exe", "StartHook.dll")
+        self.install()
+        self.assertTrue(self.prefix.wait_for(shell_holds_library, timeout=60),
+                        "the product did not take over the shell's taskbar")
+        # Wine's shell keeps a hook library whose caller was killed; Windows' keeps one while
+        # another program's subclass of the taskbar rests on it. Either way it cannot be
+        # replaced, and need not be when it is the carried one.
+        self.stop_product()
+        self.assertTrue(shell_holds_library())
+        shutil.copy(FIXTURES / "LumekOtherVersion.exe", self.folder / "Lumek.exe")
+        self.install()
+        self.assertInstalledAsCarried(self.folder)
+        self.assertLayout(self.folder)
+        self.assertProductRunning()
 
     def test_the_entry_is_written_again_only_when_its_name_is_not_exactly_lumek(self):
         self.install()

@@ -75,6 +75,27 @@ TEST_F(PayloadExtraction, AMissingFileIsLookedForInThePayloadsOwnFolder)
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Resources"});
 }
 
+// Any other bytes are replaced; the payload's own are kept, even where another program holds
+// the file so that it could not be replaced.
+TEST_F(PayloadExtraction, OnlyAFileThatDiffersFromThePayloadIsWrittenAgain)
+{
+    const PayloadEntry image{L"Flag.png", L"Resources", L""};
+    const std::wstring target = Target(L"Flag.png");
+    std::string oneByteChanged = CarriedImage();
+    oneByteChanged.back() ^= 1;
+    for (const std::string& before :
+         {CarriedImage().substr(1), CarriedImage() + "x", oneByteChanged}) {
+        ASSERT_TRUE(WriteBytes(target, before));
+        EXPECT_EQ(ExtractPayloadIfDifferent(image), Extraction::Written);
+        EXPECT_EQ(ReadBytes(target), CarriedImage());
+    }
+    const UniqueFile held(CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(ExtractPayloadIfDifferent(image), Extraction::Kept);
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"Flag.png", L"Resources"}));
+}
+
 TEST_F(PayloadExtraction, ATargetHeldOpenKeepsItsBytesAndNoTemporaryFileRemains)
 {
     const std::wstring target = Target(L"Flag.png");
