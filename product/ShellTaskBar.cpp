@@ -285,6 +285,9 @@ void TakeOverSecondaryTaskbar(const FoundTaskbar& found)
                                         GetModuleHandleA(nullptr), nullptr));
     if (!orb.OrbWindow)
         return;
+    // The shell's side of the hook library shows it again however this process ends, where the
+    // taskbar that it subclasses shares a thread with this one (Explorer's taskbars do).
+    WinHook::GiveBackOnEnd(found.StartButton);
     ShowWindow(found.StartButton, SW_HIDE);
     SecondaryOrbs.push_back(std::move(orb));
     TaskbarOrb& added = SecondaryOrbs.back();

@@ -123,10 +123,13 @@ RECT PlaceInParent(HWND child, HWND parent)
     return place;
 }
 
-// A child of the window, or a window that it owns (a Start button can be either).
+// A child of the window, a window that it owns (a Start button can be either), or another
+// window of its thread (a second monitor's taskbar and its Start button).
 bool IsPartOf(HWND part, HWND window)
 {
-    return IsChild(window, part) || GetWindow(part, GW_OWNER) == window;
+    const DWORD thread = GetWindowThreadProcessId(part, nullptr);
+    return IsChild(window, part) || GetWindow(part, GW_OWNER) == window
+        || (thread && thread == GetWindowThreadProcessId(window, nullptr));
 }
 
 bool Noted(const ChildPlace* parts, LONG count, HWND window)

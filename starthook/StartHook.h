@@ -15,8 +15,9 @@ LONG __stdcall SubClass(HWND hWnd, SubClassCallback callback, DWORD removeBits, 
                         LONG exStyle, LONG subclass);
 // flag 1: forward synchronously and honour SetParams; any other value: forward without waiting. Returns 1.
 LONG __stdcall UseSendMessage(LONG flag);
-// While subclassed: notes a child or owned window of the subclassed one as it is now (shown or hidden, its place), to
-// be put back so when the subclassing ends, however the caller ends; the first note of a window counts. 1 when noted.
+// While subclassed: notes a child or owned window of the subclassed one, or another window of its thread, as it is now
+// (shown or hidden, its place), to be put back so when the subclassing ends, however the caller ends; the first note
+// of a window counts. 1 when noted.
 LONG __stdcall NotePart(HWND part);
 }
 

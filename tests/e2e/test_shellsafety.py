@@ -13,13 +13,11 @@ import signal
 import time
 import unittest
 
-from test_taskbar import TaskbarCase, rect_of
+from test_taskbar import GIVE_BACK_WAIT, TaskbarCase, rect_of
 from test_taskbar64 import Taskbar64Case
 from winelab.build import ARCH_FIXTURES, PRODUCT_BIN
 
 ROGUE_DIR = r"C:\rogue"
-# How soon the shell's side of the hook library notices that the product is gone.
-GIVE_BACK_WAIT = 2.0
 # How long after its last forward that ran out of time the taskbar waits on the product again.
 STALL_PAUSE = 1.0
 

@@ -19,13 +19,15 @@ from winelab import Prefix
 from winelab.lumek import install_product, product
 from winelab.orb import (FRAME_SIZE, HOVER, PRESSED, REST, ball_centre, ball_of, ball_on_button,
                          choose_from_orb_menu, frame_on_screen, orb_placed, wait_for_frame)
-from winelab.standin import (SCALED_LAYOUT, TWO_MONITORS, StandInShell, rect_of, rect_text,
-                             start_secondary_taskbar, taskbar_state)
+from winelab.standin import (SCALED_LAYOUT, SECONDARY, TWO_MONITORS, StandInShell, rect_of,
+                             rect_text, start_secondary_taskbar, taskbar_state)
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16
 # How long the orb may take to see what its 100 ms timer watches, and its 999 ms one.
 FAST_WAIT, SLOW_WAIT = 1.0, 3.0
+# How soon the shell's side of the hook library notices that the product is gone.
+GIVE_BACK_WAIT = 2.0
 
 
 def orb_corner(state):
@@ -82,10 +84,13 @@ class TaskbarCase(unittest.TestCase):
         self.kill_product()
         self.end_shell()
 
-    def start_shell(self, dock="bottom", shape=None, plain=False):
+    def start_shell(self, dock="bottom", shape=None, plain=False, secondary=None):
         """Starts a stand-in of the class's shape, or of that shape; plain: its taskbar and the
-        windows that cover it are not topmost."""
-        options = [option for option in (shape or self.shape, plain and "plain") if option]
+        windows that cover it are not topmost; secondary: the rectangle of a secondary taskbar
+        that the shell's own thread holds."""
+        options = [option for option in (shape or self.shape, plain and "plain",
+                                         secondary and "secondary=" + rect_text(secondary))
+                   if option]
         self.shell = StandInShell(self.prefix, dock, options)
         return self.shell
 
@@ -598,14 +603,28 @@ class TwoTaskbarsTest(TaskbarCase):
         self.wait_for_state(self.both_taken_over, SLOW_WAIT,
                             "the new secondary taskbar was not taken over")
 
+    def both_start_buttons_shown(self, state):
+        return (state["button_visible"], state["secondary_button_visible"]) == ("1", "1")
+
     def test_exit_gives_each_taskbar_its_start_button_back(self):
         self.start_shell()
         self.start_product()
         self.start_secondary()
         state = self.wait_for_state(self.both_taken_over, SLOW_WAIT + 2, "not both taken over")
         self.exit_from_menu(secondary_orb(state)[:2])
-        self.wait_for_state(lambda s: (s["button_visible"], s["secondary_button_visible"]) ==
-                            ("1", "1"), FAST_WAIT, "a Start button stayed hidden")
+        self.wait_for_state(self.both_start_buttons_shown, FAST_WAIT,
+                            "a Start button stayed hidden")
+
+    def test_a_killed_product_leaves_no_start_button_hidden(self):
+        # Explorer's secondary taskbars share its taskbar's thread, where the hook library's
+        # give-back runs.
+        self.start_shell(secondary=SECONDARY)
+        # Which orb the stand-in's state calls the orb is not known here: both are waited for.
+        self.product = self.prefix.start_wine(product(self.prefix))
+        self.wait_for_state(self.both_taken_over, 20, "not both taken over")
+        self.kill_product()
+        self.wait_for_state(self.both_start_buttons_shown, GIVE_BACK_WAIT,
+                            "a Start button stayed hidden")
 
 
 class WithoutHookLibraryTest(TaskbarCase):

@@ -31,6 +31,10 @@
 //                                                    no Start button window at all
 //                                         plain      the taskbar, the cover and the hung
 //                                                    window are not topmost
+//                                         secondary=RECT
+//                                                    a secondary taskbar at RECT as the
+//                                                    secondary command's, on the taskbar's own
+//                                                    thread, as Explorer keeps them
 //   standin_shell menu-only             owns only a visible Start menu window, until asked to
 //                                       end
 //   standin_shell menu-host PID         (run by the shell as StartMenuExperienceHost.exe) owns
@@ -518,6 +522,9 @@ struct ShellShape {
     StartWindows Start = Vista;
     Arrangement Layout = Arrangement::AsGiven;
     bool Topmost = true;
+    // A secondary taskbar on the taskbar's own thread, as Explorer keeps its taskbars.
+    bool WithSecondary = false;
+    RECT SecondaryRect{};
 };
 
 constexpr DWORD ChildStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -652,6 +659,21 @@ int HostStartMenu(DWORD shellProcess)
     return 0;
 }
 
+// The secondary taskbar with its Start button, on the calling thread. Its brushes last as long
+// as the program, after every window that they paint.
+UniqueWindow CreateSecondaryTaskbar(const RECT& rect)
+{
+    static const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
+    static const UniqueBrush buttonBrush(CreateSolidBrush(RGB(40, 120, 200)));
+    RegisterClassWith(SecondaryTaskbarClass, SecondaryTaskbarProc, taskbarBrush.Get());
+    RegisterClassWith(SecondaryButtonClass, SecondaryButtonProc, buttonBrush.Get());
+    UniqueWindow taskbar(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, SecondaryTaskbarClass, "",
+                                  WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, nullptr));
+    CreateAt(0, SecondaryButtonClass, "", WS_CHILD | WS_VISIBLE,
+             {0, 0, SecondaryButtonWidth, rect.bottom - rect.top}, taskbar.Get());
+    return taskbar;
+}
+
 int Serve(const ShellShape& shape)
 {
     const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
@@ -675,6 +697,8 @@ int Serve(const ShellShape& shape)
     if (shape.Taskbar)
         CreateTaskbar(shape);
     CreateStartMenu(shape.Start, !shape.Taskbar, control.Get());
+    const UniqueWindow secondary =
+        shape.WithSecondary ? CreateSecondaryTaskbar(shape.SecondaryRect) : UniqueWindow();
     RunMessageLoop();
     EndHangingThread(Shell.Hung);
     EndMenuHost();
@@ -682,6 +706,8 @@ int Serve(const ShellShape& shape)
     Shell = ShellState();
     return 0;
 }
+
+const char SecondaryOption[] = "secondary=";
 
 bool ParseShape(int argc, char** argv, ShellShape& shape)
 {
@@ -695,10 +721,16 @@ bool ParseShape(int argc, char** argv, ShellShape& shape)
             shape.Layout = option == "windows10" ? Arrangement::Windows10 : Arrangement::Windows11;
         } else if (option == "no-start-button") {
             shape.Start = NoStartButton;
-        } else if (option == "plain")
+        } else if (option == "plain") {
             shape.Topmost = false;
-        else
+        } else if (option.rfind(SecondaryOption, 0) == 0) {
+            shape.WithSecondary =
+                ParseRect(option.c_str() + sizeof SecondaryOption - 1, shape.SecondaryRect);
+            if (!shape.WithSecondary)
+                return false;
+        } else {
             return false;
+        }
     }
     return true;
 }
@@ -934,16 +966,7 @@ int EndProgramOf(HWND window, UINT endMessage)
 
 int ServeSecondary(const RECT& rect)
 {
-    const UniqueBrush taskbarBrush(CreateSolidBrush(RGB(30, 40, 60)));
-    const UniqueBrush buttonBrush(CreateSolidBrush(RGB(40, 120, 200)));
-    RegisterClassWith(SecondaryTaskbarClass, SecondaryTaskbarProc, taskbarBrush.Get());
-    RegisterClassWith(SecondaryButtonClass, SecondaryButtonProc, buttonBrush.Get());
-    // The window goes before the brushes that paint it.
-    const UniqueWindow taskbar(CreateAt(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, SecondaryTaskbarClass,
-                                        "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect,
-                                        nullptr));
-    CreateAt(0, SecondaryButtonClass, "", WS_CHILD | WS_VISIBLE,
-             {0, 0, SecondaryButtonWidth, rect.bottom - rect.top}, taskbar.Get());
+    const UniqueWindow taskbar = CreateSecondaryTaskbar(rect);
     RunMessageLoop();
     return 0;
 }

@@ -533,14 +533,16 @@ bool SamePlace(const RECT& a, const RECT& b)
 }
 
 // The caller notes a part of the target before it changes it; the target puts the part back
-// when the subclassing ends. Only a part of the subclassed window, only while subclassed.
+// when the subclassing ends. Only a part of the subclassed window or another window of its
+// thread, only while subclassed.
 TEST_F(StartHookAcrossProcesses, APartNotedBeforeItChangedIsPutBackByTheUndo)
 {
     const HWND part = FindWindowExW(Windows.Target, nullptr, TargetPartClass, nullptr);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(Library.NotePart(part), 0) << "noted with nothing subclassed";
     ASSERT_TRUE(SubclassWithCallback(1));
-    EXPECT_EQ(Library.NotePart(Windows.Control), 0) << "not a part of the target";
+    EXPECT_EQ(Library.NotePart(GetDesktopWindow()), 0) << "a window of another thread";
+    EXPECT_EQ(Library.NotePart(Windows.Control), 1) << "another window of the target's thread";
     EXPECT_EQ(Library.NotePart(part), 1);
     ShowWindow(part, SW_HIDE);
     SetWindowPos(part, nullptr, 60, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
