@@ -82,38 +82,39 @@ StripLayout ImageLayout()
 }
 
 // Draws the frames at that size into a new strip bitmap and measures the ball on them.
-void DrawStripAt(SIZE frame)
+void DrawStripAt(OrbDrawing& drawing, SIZE frame)
 {
     BYTE* bits = nullptr;
     UniqueBitmap bitmap = CreateStripBitmap(frame.cx, frame.cy * FrameCount, bits);
     if (!bitmap)
         return;
-    if (!Orb.MemoryDC)
-        Orb.MemoryDC.Reset(CreateCompatibleDC(Orb.ScreenDC.Get()));
+    if (!drawing.MemoryDC)
+        drawing.MemoryDC.Reset(CreateCompatibleDC(Orb.ScreenDC.Get()));
     // The bitmap that goes must be out of the DC first.
-    Orb.StripSelection.Reset();
-    Orb.StripBitmap = std::move(bitmap);
-    Orb.StripSelection = SelectInto(Orb.MemoryDC.Get(), Orb.StripBitmap.Get());
+    drawing.StripSelection.Reset();
+    drawing.StripBitmap = std::move(bitmap);
+    drawing.StripSelection = SelectInto(drawing.MemoryDC.Get(), drawing.StripBitmap.Get());
     DrawFrames(bits, frame, ImageLayout().OrbSize);
     const int stride = frame.cx * BytesPerPixel;
-    Orb.Ball = OpaqueBox(bits + (frame.cy * FrameCount - 1) * stride, -stride, frame, FrameCount);
+    drawing.Ball =
+        OpaqueBox(bits + (frame.cy * FrameCount - 1) * stride, -stride, frame, FrameCount);
     const StripLayout layout = LayOutStrip(frame.cx, frame.cy * FrameCount);
-    Orb.OrbSize = layout.OrbSize;
+    drawing.OrbSize = layout.OrbSize;
     for (int n = 0; n < FrameCount; ++n)
-        Orb.FrameOrigins[n] = layout.FrameOrigins[n];
+        drawing.FrameOrigins[n] = layout.FrameOrigins[n];
 }
 
-SIZE BallSize()
+SIZE BallSize(const OrbDrawing& drawing)
 {
-    return {Orb.Ball.right - Orb.Ball.left, Orb.Ball.bottom - Orb.Ball.top};
+    return {drawing.Ball.right - drawing.Ball.left, drawing.Ball.bottom - drawing.Ball.top};
 }
 
 // Redraws the frames at this scale of the image unless they are drawn at that size already.
-void DrawAtScale(double scale)
+void DrawAtScale(OrbDrawing& drawing, double scale)
 {
     const SIZE frame = ScaledFrame(ImageLayout().OrbSize, scale);
-    if (!SameSize(frame, Orb.OrbSize))
-        DrawStripAt(frame);
+    if (!SameSize(frame, drawing.OrbSize))
+        DrawStripAt(drawing, frame);
 }
 
 }  // namespace
@@ -159,8 +160,8 @@ void PrepareOrbImage()
     Orb.ScreenDC.Reset(GetWindowDC(nullptr));
     const StripLayout image = ImageLayout();
     Orb.BandLeft = image.BandLeft;
-    DrawStripAt(image.OrbSize);
-    Orb.NaturalBall = BallSize();
+    DrawStripAt(Orb, image.OrbSize);
+    Orb.NaturalBall = BallSize(Orb);
     Orb.FittedRoom = {};
     Orb.FittedDpi = 0;
     ShowFrame(RestFrame);
@@ -169,15 +170,17 @@ void PrepareOrbImage()
 void ShowFrame(OrbFrame frame)
 {
     Orb.ShownFrame = frame;
-    ShowFrameIn(Orb.OrbWindow, frame);
+    ShowFrameIn(Orb.OrbWindow, Orb, frame);
 }
 
-void ShowFrameIn(HWND orbWindow, OrbFrame frame)
+void ShowFrameIn(HWND orbWindow, const OrbDrawing& drawing, OrbFrame frame)
 {
-    if (!IsStripFrame(frame))
+    if (!IsStripFrame(frame) || !drawing.MemoryDC)
         return;
-    UpdateLayeredWindow(orbWindow, Orb.ScreenDC.Get(), nullptr, &Orb.OrbSize, Orb.MemoryDC.Get(),
-                        &Orb.FrameOrigins[frame], 0, &Orb.Blend, ULW_ALPHA);
+    SIZE size = drawing.OrbSize;
+    POINT origin = drawing.FrameOrigins[frame];
+    UpdateLayeredWindow(orbWindow, Orb.ScreenDC.Get(), nullptr, &size, drawing.MemoryDC.Get(),
+                        &origin, 0, &Orb.Blend, ULW_ALPHA);
 }
 
 double FitScale(SIZE ball, SIZE room)
@@ -189,27 +192,33 @@ double FitScale(SIZE ball, SIZE room)
     return std::min({1.0, across, down});
 }
 
-void FitOrb(SIZE room, UINT dpi)
+bool FitDrawing(OrbDrawing& drawing, SIZE room, UINT dpi)
 {
     // Nothing to draw before the image is there.
-    if (!Orb.Strip.Image() || (SameSize(room, Orb.FittedRoom) && dpi == Orb.FittedDpi))
-        return;
-    Orb.FittedRoom = room;
-    Orb.FittedDpi = dpi;
+    if (!Orb.Strip.Image() || (SameSize(room, drawing.FittedRoom) && dpi == drawing.FittedDpi))
+        return false;
+    drawing.FittedRoom = room;
+    drawing.FittedDpi = dpi;
     const bool limited = room.cx > 0 && room.cy > 0;
     const double display = ScaleOf(dpi);
     double scale = display;
     if (limited)
         scale *= FitScale(ScaledFrame(Orb.NaturalBall, display), room);
-    DrawAtScale(scale);
+    DrawAtScale(drawing, scale);
     // Resampling spreads the ball's edge by a pixel or so.
-    for (int attempt = 0; limited && attempt < RefitAttempts && FitScale(BallSize(), room) < 1.0;
-         ++attempt) {
-        scale *= FitScale(BallSize(), room);
-        DrawAtScale(scale);
+    for (int attempt = 0;
+         limited && attempt < RefitAttempts && FitScale(BallSize(drawing), room) < 1.0; ++attempt) {
+        scale *= FitScale(BallSize(drawing), room);
+        DrawAtScale(drawing, scale);
     }
-    Orb.BandLeft = Orb.OrbSize.cx + PixelsAt(BandGap, dpi);
-    ShowFrame(Orb.ShownFrame);
+    drawing.BandLeft = drawing.OrbSize.cx + PixelsAt(BandGap, dpi);
+    return true;
+}
+
+void FitOrb(SIZE room, UINT dpi)
+{
+    if (FitDrawing(Orb, room, dpi))
+        ShowFrame(Orb.ShownFrame);
 }
 
 void ReleaseOrbImage()

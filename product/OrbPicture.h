@@ -26,12 +26,16 @@ RECT OpaqueBox(const BYTE* topRow, int stride, SIZE frame, int frames);
 void PrepareOrbImage();
 // Shows one frame in the primary orb; position and z-order stay as they are.
 void ShowFrame(OrbFrame frame);
-// Shows one frame of the picture in an orb window, the primary one's or another's.
-void ShowFrameIn(HWND orbWindow, OrbFrame frame);
-// Draws the frames at the scaling (dpi) so that the ball fits the room: at that scaling where it
-// fits (and for no room, 0 x 0), else smaller, until the ball as drawn fits; the band area's
-// room beside them at that scaling too. Does nothing for the room and scaling it last fitted:
-// the frames are drawn once per scaling, not per tick. Shows the frame that showed.
+// Shows one frame of a drawing in an orb window, the primary one's or another's; nothing before
+// the drawing is drawn.
+void ShowFrameIn(HWND orbWindow, const OrbDrawing& drawing, OrbFrame frame);
+// Draws the frames into the drawing at the scaling (dpi) so that the ball fits the room: at
+// that scaling where it fits (and for no room, 0 x 0), else smaller, until the ball as drawn
+// fits; the band area's room beside them at that scaling too. Does nothing for the room and
+// scaling it last fitted: the frames are drawn once per scaling, not per tick. True when it
+// fitted them anew (a drawing of the same size is not drawn again).
+bool FitDrawing(OrbDrawing& drawing, SIZE room, UINT dpi);
+// Fits the primary orb's drawing so, and shows the frame that showed when it fitted it anew.
 void FitOrb(SIZE room, UINT dpi);
 // Lets go of the picture and its DCs, the selection first.
 void ReleaseOrbImage();

@@ -9,26 +9,34 @@
 #include "OrbFrame.h"
 #include "UniqueHandle.h"
 
-struct OrbState {
-    GDIImage Strip;
-    HWND OrbWindow = nullptr;
-    UniqueScreenDC ScreenDC;
+// The frames drawn at one size into a strip bitmap of their own, of which a layered orb window
+// shows one frame at a time: the primary orb's, and each secondary taskbar's orb's, each at the
+// scaling of its own taskbar's monitor.
+struct OrbDrawing {
     UniqueMemoryDC MemoryDC;
     UniqueBitmap StripBitmap;
     // Declared last so that it goes first: a bitmap still selected into a DC cannot be deleted.
     UniqueSelection StripSelection;
     SIZE OrbSize{};
     POINT FrameOrigins[FrameCount]{};
-    BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     int BandLeft = 0;
     // The ball: the box of the frames' pixels that are at least half opaque, in a frame's
-    // coordinates, as drawn; and its size as the image has it, before any scaling.
+    // coordinates, as drawn.
     RECT Ball{};
-    SIZE NaturalBall{};
     // The room the ball was last fitted into (none, 0 x 0, for the frames as they are) and the
     // scaling it was drawn at; no scaling (0) before the first fitting.
     SIZE FittedRoom{};
     UINT FittedDpi = 0;
+};
+
+// The primary orb: its drawing, and what all the orbs draw from (the image, the screen's DC, the
+// ball's size as the image has it, before any scaling).
+struct OrbState : OrbDrawing {
+    GDIImage Strip;
+    HWND OrbWindow = nullptr;
+    UniqueScreenDC ScreenDC;
+    BLENDFUNCTION Blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    SIZE NaturalBall{};
     OrbFrame ShownFrame = RestFrame;
     bool Tracking = false;
     bool Pressed = false;

@@ -146,23 +146,40 @@ UINT TaskbarDpi()
     return TaskbarScale.Dpi;
 }
 
-// Where the orb's corner goes for this Start button, at the scaling of the taskbar's monitor:
-// on Vista and 7 as the frames are, standing out above the taskbar; on Windows 10 and 11 with
-// its ball on the button, drawn smaller where the ball would not fit. False when the taskbar's
-// place cannot be read.
+// The room an orb's ball has on a Start button of the taskbar at that scaling: on Vista and 7
+// none, the frames standing out above the taskbar as they are; on Windows 10 and 11 the
+// button's in the taskbar (read into taskbar), where the ball is drawn smaller when it would
+// not fit. False when the taskbar's place is needed and cannot be read.
+bool BallRoomOn(HWND taskbarWindow, const RECT& button, UINT dpi, RECT& taskbar, SIZE& room)
+{
+    room = {};
+    if (Shell.Shape == TaskbarShape::Classic)
+        return true;
+    if (!GetWindowRect(taskbarWindow, &taskbar))
+        return false;
+    room = BallRoom(button, taskbar, PixelsAt(1, dpi));
+    return true;
+}
+
+// Where the corner of an orb whose ball is drawn so goes for the Start button: standing out
+// above the taskbar on Vista and 7, the ball centred on the button on Windows 10 and 11.
+POINT OrbCornerOn(const RECT& button, const RECT& taskbar, UINT dpi, const RECT& ball)
+{
+    return Shell.Shape == TaskbarShape::Classic ? OrbCorner(button, dpi)
+                                                : CentredOrbCorner(button, taskbar, ball);
+}
+
+// Fits the primary orb to this Start button at the scaling of the taskbar's monitor; false when
+// the taskbar's place cannot be read.
 bool FitOrbTo(const RECT& button, POINT& corner)
 {
     const UINT dpi = TaskbarDpi();
-    if (Shell.Shape == TaskbarShape::Classic) {
-        FitOrb({}, dpi);
-        corner = OrbCorner(button, dpi);
-        return true;
-    }
     RECT taskbar{};
-    if (!GetWindowRect(Shell.TaskbarWindow, &taskbar))
+    SIZE room{};
+    if (!BallRoomOn(Shell.TaskbarWindow, button, dpi, taskbar, room))
         return false;
-    FitOrb(BallRoom(button, taskbar, PixelsAt(1, dpi)), dpi);
-    corner = CentredOrbCorner(button, taskbar, Orb.Ball);
+    FitOrb(room, dpi);
+    corner = OrbCornerOn(button, taskbar, dpi, Orb.Ball);
     return true;
 }
 
@@ -235,44 +252,49 @@ std::vector<FoundTaskbar> FindSecondaryTaskbars()
 void ShowSecondaryFrame(TaskbarOrb& orb, OrbFrame frame)
 {
     orb.ShownFrame = frame;
-    orb.ShownSize = Orb.OrbSize;
-    ShowFrameIn(orb.OrbWindow.Get(), frame);
+    orb.ShownSize = orb.Drawing.OrbSize;
+    ShowFrameIn(orb.OrbWindow.Get(), orb.Drawing, frame);
 }
 
-// Moves an orb window, now at that place, to the corner when it is not there already. Its place
-// only: its layer is the topmost rule's, which may just have put it below a window that covers
-// the taskbar.
-void MoveOrbTo(HWND orbWindow, const RECT& now, POINT corner)
+// Moves an orb window, now at that place, to the corner when it is not there already, at the
+// size it is drawn. Its place only: its layer is the topmost rule's, which may just have put it
+// below a window that covers the taskbar.
+void MoveOrbTo(HWND orbWindow, const RECT& now, POINT corner, SIZE size)
 {
     if (OrbMustMove(now, corner))
-        SetWindowPos(orbWindow, nullptr, corner.x, corner.y, Orb.OrbSize.cx, Orb.OrbSize.cy,
+        SetWindowPos(orbWindow, nullptr, corner.x, corner.y, size.cx, size.cy,
                      SWP_NOZORDER | LeaveActivation);
 }
 
-// Where a secondary taskbar's orb goes: as the primary's on a taskbar of the same shape, in the
-// picture drawn for the primary's.
-bool SecondaryCorner(const TaskbarOrb& orb, POINT& corner)
+// Fits a secondary taskbar's orb to its Start button as the primary's is to the primary's, at
+// the scaling of its own taskbar's monitor; false when a place cannot be read.
+bool FitSecondaryOrb(TaskbarOrb& orb, POINT& corner)
 {
+    FollowMonitor(orb.Scale, MonitorFromWindow(orb.Taskbar, MONITOR_DEFAULTTONEAREST), MonitorDpi);
+    const UINT dpi = orb.Scale.Dpi;
     RECT button{};
     RECT taskbar{};
-    if (!GetWindowRect(orb.StartButton, &button) || !GetWindowRect(orb.Taskbar, &taskbar))
+    SIZE room{};
+    if (!GetWindowRect(orb.StartButton, &button) ||
+        !BallRoomOn(orb.Taskbar, button, dpi, taskbar, room))
         return false;
-    corner = Shell.Shape == TaskbarShape::Classic ? OrbCorner(button, TaskbarScale.Dpi)
-                                                  : CentredOrbCorner(button, taskbar, Orb.Ball);
+    FitDrawing(orb.Drawing, room, dpi);
+    corner = OrbCornerOn(button, taskbar, dpi, orb.Drawing.Ball);
     return true;
 }
 
 // The 100 ms tick's look at a secondary taskbar: the orb goes where its Start button is, and
-// shows the picture again when it was drawn anew at another size.
+// shows its drawing again when it was drawn anew at another size.
 void FollowSecondaryTaskbar(TaskbarOrb& orb)
 {
     RECT now{};
     POINT corner{};
-    if (!SecondaryCorner(orb, corner) || !GetWindowRect(orb.OrbWindow.Get(), &now))
+    if (!FitSecondaryOrb(orb, corner) || !GetWindowRect(orb.OrbWindow.Get(), &now))
         return;
-    if (orb.ShownSize.cx != Orb.OrbSize.cx || orb.ShownSize.cy != Orb.OrbSize.cy)
+    const SIZE drawn = orb.Drawing.OrbSize;
+    if (orb.ShownSize.cx != drawn.cx || orb.ShownSize.cy != drawn.cy)
         ShowSecondaryFrame(orb, orb.ShownFrame);
-    MoveOrbTo(orb.OrbWindow.Get(), now, corner);
+    MoveOrbTo(orb.OrbWindow.Get(), now, corner, drawn);
 }
 
 void TakeOverSecondaryTaskbar(const FoundTaskbar& found)
@@ -291,7 +313,7 @@ void TakeOverSecondaryTaskbar(const FoundTaskbar& found)
     ShowWindow(found.StartButton, SW_HIDE);
     SecondaryOrbs.push_back(std::move(orb));
     TaskbarOrb& added = SecondaryOrbs.back();
-    ShowSecondaryFrame(added, RestFrame);
+    // Drawn, shown at rest and put in its place.
     FollowSecondaryTaskbar(added);
     ShowWindow(added.OrbWindow.Get(), SW_SHOWNA);
 }
@@ -480,7 +502,7 @@ void PositionOrb()
     if (!GetWindowRect(Shell.StartButton, &button) || !GetWindowRect(Orb.OrbWindow, &orb) ||
         !FitOrbTo(button, corner))
         return;
-    MoveOrbTo(Orb.OrbWindow, orb, corner);
+    MoveOrbTo(Orb.OrbWindow, orb, corner, Orb.OrbSize);
 }
 
 int ZOrderIndex(HWND window)
@@ -682,6 +704,8 @@ void NoteDisplayChange()
 void NoteScalingChange()
 {
     ForgetMonitor(TaskbarScale);
+    for (TaskbarOrb& orb : SecondaryOrbs)
+        ForgetMonitor(orb.Scale);
     if (HookedTaskbar)
         PositionOrb();
 }

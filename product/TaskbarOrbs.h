@@ -2,12 +2,15 @@
 // One orb per taskbar beside the primary one. Since Windows 8 each monitor may show a taskbar of
 // its own ("Shell_SecondaryTrayWnd") with its own Start button; each gets an orb that comes and
 // goes with it. The primary taskbar's orb is OrbPicture's Orb, the one the hook library's
-// subclassing serves; the others share its picture and are followed by the same timer.
+// subclassing serves; the others are drawn from its image, each at the scaling of its own
+// taskbar's monitor, and followed by the same timer.
 #include <windows.h>
 
 #include <vector>
 
+#include "DisplayScale.h"
 #include "OrbFrame.h"
+#include "OrbState.h"
 #include "UniqueHandle.h"
 
 // Every orb window, the primary one's too: hidden until it has a Start button to cover, off the
@@ -20,7 +23,10 @@ struct TaskbarOrb {
     HWND Taskbar = nullptr;
     HWND StartButton = nullptr;
     UniqueWindow OrbWindow;
-    // The picture's size when the frame was last put into the window: a picture drawn anew at
+    OrbDrawing Drawing;
+    // The scaling of the taskbar's monitor.
+    ScaleCache Scale;
+    // The drawing's size when its frame was last put into the window: a drawing made anew at
     // another size is shown again.
     SIZE ShownSize{};
     OrbFrame ShownFrame = RestFrame;

@@ -188,4 +188,25 @@ TEST_F(CarriedStripTest, DrawnOncePerScalingAtTheTaskbarMonitorsScaling)
     EXPECT_TRUE(SameRect(Orb.Ball, {14, 3, 63, 51})) << Orb.Ball;
 }
 
+// A secondary taskbar's orb on a monitor of another scaling is drawn at that scaling, in a
+// drawing of its own that its window shows; the primary orb's stays as it is.
+TEST_F(CarriedStripTest, EachDrawingIsDrawnAtItsOwnScaling)
+{
+    OrbDrawing secondary;
+    // Nothing drawn yet: nothing to show.
+    ShowFrameIn(window_.Get(), secondary, RestFrame);
+    EXPECT_TRUE(FitDrawing(secondary, {}, 144));
+    EXPECT_FALSE(FitDrawing(secondary, {}, 144)) << "drawn again for the same scaling";
+    EXPECT_EQ(secondary.OrbSize.cx, 116);
+    EXPECT_EQ(secondary.OrbSize.cy, 132);
+    EXPECT_EQ(Orb.OrbSize.cx, 77);
+    EXPECT_EQ(Orb.OrbSize.cy, 88);
+
+    ShowFrameIn(window_.Get(), secondary, HoverFrame);
+    RECT shown{};
+    GetWindowRect(window_.Get(), &shown);
+    EXPECT_EQ(shown.right - shown.left, 116);
+    EXPECT_EQ(shown.bottom - shown.top, 132);
+}
+
 }  // namespace
