@@ -24,10 +24,12 @@ from winelab.standin import (SCALED_LAYOUT, SECONDARY, TWO_MONITORS, StandInShel
 
 AWAY = (800, 520)      # away from the orb, the taskbars, the Start menu and the cover window
 BAND_LEFT = 77 + 16    # the strip's width + 16
-# How long the orb may take to see what its 100 ms timer watches, and its 999 ms one.
-FAST_WAIT, SLOW_WAIT = 1.0, 3.0
-# How soon the shell's side of the hook library notices that the product is gone.
-GIVE_BACK_WAIT = 2.0
+# How long the orb may take to see what its 100 ms timer watches, and its 999 ms one; and how
+# soon the shell's side of the hook library notices that the product is gone (four times a
+# second). Each many times the period, as a busy machine runs the rig slowly: how fast the orb
+# reacts is the bench's to measure, not these scenarios'.
+FAST_WAIT, SLOW_WAIT = 2.0, 4.0
+GIVE_BACK_WAIT = 3.0
 
 
 def orb_corner(state):
