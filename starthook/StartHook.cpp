@@ -289,18 +289,22 @@ void HoldLibrary()
         Target.HoldsLibrary = 1;
 }
 
+// The callback dialog is still a window of the caller's process: a window that went belongs to
+// no process, and its handle, used again, to another.
+bool CallbackDialogIsCallers()
+{
+    DWORD owner = 0;
+    return GetWindowThreadProcessId(Target.CallbackDialog, &owner) &&
+           owner == Target.CallerProcessId;
+}
+
 bool CallerAlive()
 {
     // A caller that this process may not open (one at a higher integrity level) is known by its
     // callback dialog alone.
     if (Target.CallerProcess && WaitForSingleObject(Target.CallerProcess, 0) != WAIT_TIMEOUT)
         return false;
-    if (!Target.CallbackDialog)
-        return true;
-    DWORD owner = 0;
-    return IsWindow(Target.CallbackDialog) &&
-           GetWindowThreadProcessId(Target.CallbackDialog, &owner) &&
-           owner == Target.CallerProcessId;
+    return !Target.CallbackDialog || CallbackDialogIsCallers();
 }
 
 bool CallerWantsWindow()
@@ -396,10 +400,12 @@ bool Stalled()
     return Target.Stalled != 0;
 }
 
+// Each message asks the system one thing only (whose the callback dialog is): the taskbar's
+// messages come by the thousand, and the caller's end is looked for four times a second.
 void Forward(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const ChannelRecord* channel = Target.Channel;
-    if (!channel || !channel->CallbackActive || !CallerWantsWindow())
+    if (!channel || !channel->CallbackActive || !channel->Wanted || !CallbackDialogIsCallers())
         return;
     if (!channel->UseSend || Stalled()) {
         SendNotifyMessageA(Target.CallbackDialog, msg, wParam, lParam);
