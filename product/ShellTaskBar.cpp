@@ -148,17 +148,11 @@ UINT TaskbarDpi()
 
 // The room an orb's ball has on a Start button of the taskbar at that scaling: on Vista and 7
 // none, the frames standing out above the taskbar as they are; on Windows 10 and 11 the
-// button's in the taskbar (read into taskbar), where the ball is drawn smaller when it would
-// not fit. False when the taskbar's place is needed and cannot be read.
-bool BallRoomOn(HWND taskbarWindow, const RECT& button, UINT dpi, RECT& taskbar, SIZE& room)
+// button's, where the ball is drawn smaller when it would not fit.
+SIZE BallRoomIn(const RECT& button, const RECT& taskbar, UINT dpi)
 {
-    room = {};
-    if (Shell.Shape == TaskbarShape::Classic)
-        return true;
-    if (!GetWindowRect(taskbarWindow, &taskbar))
-        return false;
-    room = BallRoom(button, taskbar, PixelsAt(1, dpi));
-    return true;
+    return Shell.Shape == TaskbarShape::Classic ? SIZE{}
+                                                : BallRoom(button, taskbar, PixelsAt(1, dpi));
 }
 
 // Where the corner of an orb whose ball is drawn so goes for the Start button: standing out
@@ -175,10 +169,10 @@ bool FitOrbTo(const RECT& button, POINT& corner)
 {
     const UINT dpi = TaskbarDpi();
     RECT taskbar{};
-    SIZE room{};
-    if (!BallRoomOn(Shell.TaskbarWindow, button, dpi, taskbar, room))
+    // Vista and 7's orb needs only the button's place.
+    if (Shell.Shape != TaskbarShape::Classic && !GetWindowRect(Shell.TaskbarWindow, &taskbar))
         return false;
-    FitOrb(room, dpi);
+    FitOrb(BallRoomIn(button, taskbar, dpi), dpi);
     corner = OrbCornerOn(button, taskbar, dpi, Orb.Ball);
     return true;
 }
@@ -270,15 +264,17 @@ void MoveOrbTo(HWND orbWindow, const RECT& now, POINT corner, SIZE size)
 // the scaling of its own taskbar's monitor; false when a place cannot be read.
 bool FitSecondaryOrb(TaskbarOrb& orb, POINT& corner)
 {
-    FollowMonitor(orb.Scale, MonitorFromWindow(orb.Taskbar, MONITOR_DEFAULTTONEAREST), MonitorDpi);
-    const UINT dpi = orb.Scale.Dpi;
     RECT button{};
     RECT taskbar{};
-    SIZE room{};
-    if (!GetWindowRect(orb.StartButton, &button) ||
-        !BallRoomOn(orb.Taskbar, button, dpi, taskbar, room))
+    if (!GetWindowRect(orb.StartButton, &button) || !GetWindowRect(orb.Taskbar, &taskbar))
         return false;
-    FitDrawing(orb.Drawing, room, dpi);
+    // The tick asks for the monitor only when the taskbar has moved or its scaling was forgotten.
+    if (!orb.Scale.Monitor || !EqualRect(&taskbar, &orb.TaskbarPlace)) {
+        orb.TaskbarPlace = taskbar;
+        FollowMonitor(orb.Scale, MonitorFromRect(&taskbar, MONITOR_DEFAULTTONEAREST), MonitorDpi);
+    }
+    const UINT dpi = orb.Scale.Dpi;
+    FitDrawing(orb.Drawing, BallRoomIn(button, taskbar, dpi), dpi);
     corner = OrbCornerOn(button, taskbar, dpi, orb.Drawing.Ball);
     return true;
 }

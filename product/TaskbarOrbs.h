@@ -24,8 +24,9 @@ struct TaskbarOrb {
     HWND StartButton = nullptr;
     UniqueWindow OrbWindow;
     OrbDrawing Drawing;
-    // The scaling of the taskbar's monitor.
+    // The scaling of the taskbar's monitor, asked for when the taskbar was last seen elsewhere.
     ScaleCache Scale;
+    RECT TaskbarPlace{};
     // The drawing's size when its frame was last put into the window: a drawing made anew at
     // another size is shown again.
     SIZE ShownSize{};
