@@ -246,7 +246,6 @@ std::vector<FoundTaskbar> FindSecondaryTaskbars()
 void ShowSecondaryFrame(TaskbarOrb& orb, OrbFrame frame)
 {
     orb.ShownFrame = frame;
-    orb.ShownSize = orb.Drawing.OrbSize;
     ShowFrameIn(orb.OrbWindow.Get(), orb.Drawing, frame);
 }
 
@@ -261,7 +260,8 @@ void MoveOrbTo(HWND orbWindow, const RECT& now, POINT corner, SIZE size)
 }
 
 // Fits a secondary taskbar's orb to its Start button as the primary's is to the primary's, at
-// the scaling of its own taskbar's monitor; false when a place cannot be read.
+// the scaling of its own taskbar's monitor, and shows the frame that showed when it fitted it
+// anew; false when a place cannot be read.
 bool FitSecondaryOrb(TaskbarOrb& orb, POINT& corner)
 {
     RECT button{};
@@ -274,23 +274,20 @@ bool FitSecondaryOrb(TaskbarOrb& orb, POINT& corner)
         FollowMonitor(orb.Scale, MonitorFromRect(&taskbar, MONITOR_DEFAULTTONEAREST), MonitorDpi);
     }
     const UINT dpi = orb.Scale.Dpi;
-    FitDrawing(orb.Drawing, BallRoomIn(button, taskbar, dpi), dpi);
+    if (FitDrawing(orb.Drawing, BallRoomIn(button, taskbar, dpi), dpi))
+        ShowSecondaryFrame(orb, orb.ShownFrame);
     corner = OrbCornerOn(button, taskbar, dpi, orb.Drawing.Ball);
     return true;
 }
 
-// The 100 ms tick's look at a secondary taskbar: the orb goes where its Start button is, and
-// shows its drawing again when it was drawn anew at another size.
+// The 100 ms tick's look at a secondary taskbar: the orb goes where its Start button is.
 void FollowSecondaryTaskbar(TaskbarOrb& orb)
 {
     RECT now{};
     POINT corner{};
     if (!FitSecondaryOrb(orb, corner) || !GetWindowRect(orb.OrbWindow.Get(), &now))
         return;
-    const SIZE drawn = orb.Drawing.OrbSize;
-    if (orb.ShownSize.cx != drawn.cx || orb.ShownSize.cy != drawn.cy)
-        ShowSecondaryFrame(orb, orb.ShownFrame);
-    MoveOrbTo(orb.OrbWindow.Get(), now, corner, drawn);
+    MoveOrbTo(orb.OrbWindow.Get(), now, corner, orb.Drawing.OrbSize);
 }
 
 void TakeOverSecondaryTaskbar(const FoundTaskbar& found)

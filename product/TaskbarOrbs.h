@@ -27,9 +27,6 @@ struct TaskbarOrb {
     // The scaling of the taskbar's monitor, asked for when the taskbar was last seen elsewhere.
     ScaleCache Scale;
     RECT TaskbarPlace{};
-    // The drawing's size when its frame was last put into the window: a drawing made anew at
-    // another size is shown again.
-    SIZE ShownSize{};
     OrbFrame ShownFrame = RestFrame;
     bool Tracking = false;
 };

@@ -522,8 +522,8 @@ struct ShellShape {
     StartWindows Start = Vista;
     Arrangement Layout = Arrangement::AsGiven;
     bool Topmost = true;
-    // A secondary taskbar on the taskbar's own thread, as Explorer keeps its taskbars.
-    bool WithSecondary = false;
+    // A secondary taskbar on the taskbar's own thread, as Explorer keeps its taskbars; none
+    // where empty.
     RECT SecondaryRect{};
 };
 
@@ -697,8 +697,9 @@ int Serve(const ShellShape& shape)
     if (shape.Taskbar)
         CreateTaskbar(shape);
     CreateStartMenu(shape.Start, !shape.Taskbar, control.Get());
-    const UniqueWindow secondary =
-        shape.WithSecondary ? CreateSecondaryTaskbar(shape.SecondaryRect) : UniqueWindow();
+    const UniqueWindow secondary = IsRectEmpty(&shape.SecondaryRect)
+                                       ? UniqueWindow()
+                                       : CreateSecondaryTaskbar(shape.SecondaryRect);
     RunMessageLoop();
     EndHangingThread(Shell.Hung);
     EndMenuHost();
@@ -724,9 +725,7 @@ bool ParseShape(int argc, char** argv, ShellShape& shape)
         } else if (option == "plain") {
             shape.Topmost = false;
         } else if (option.rfind(SecondaryOption, 0) == 0) {
-            shape.WithSecondary =
-                ParseRect(option.c_str() + sizeof SecondaryOption - 1, shape.SecondaryRect);
-            if (!shape.WithSecondary)
+            if (!ParseRect(option.c_str() + sizeof SecondaryOption - 1, shape.SecondaryRect))
                 return false;
         } else {
             return false;
